@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Tarkon and runs every test twice: in the Release build, then in a Debug build
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/install-deps.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j2
+ctest --test-dir build --output-on-failure
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARKON_SANITIZE=ON
+cmake --build build-asan -j2 --target tarkon tarkon-perft tarkon_tests
+ctest --test-dir build-asan --output-on-failure

@@ -1,0 +1,18 @@
+// eval/pawn_hash.h: the pawn-structure cache, allocated once at start-up.
+#pragma once
+#include <cstdint>
+
+// 24 bytes: three consecutive entries from key & pawn_hash_mask serve one pawn key.
+struct PawnEntry {
+    uint32_t key;       // pawn_key; 0 marks an empty entry
+    int32_t score;      // White's pawn-structure sum minus Black's
+    uint8_t files[16];  // per file a..h: White's rearmost pawn row, then Black's
+};
+static_assert(sizeof(PawnEntry) == 24);
+
+extern PawnEntry* pawn_table;  // pawn_hash_mask + 1 entries
+
+// Allocates the table zeroed for the current pawn_hash_mask; false when memory is short.
+bool allocate_pawn_hash();
+// Fills the whole table with zero bytes (nothing happens before allocation).
+void clear_pawn_hash();

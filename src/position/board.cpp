@@ -1,0 +1,168 @@
+#include "position/board.h"
+
+#include <cstdlib>
+
+#include "eval/pawn_hash.h"
+#include "position/tables.h"
+#include "position/zobrist.h"
+#include "search/tt.h"
+
+int32_t board[192];
+int32_t piece_square[32];
+int32_t slot_of[192];
+int32_t side, xside;
+int32_t castle_rights;
+int32_t ep_square;
+int32_t fifty;
+int32_t ply;
+int32_t game_ply;
+int32_t material[2];
+int32_t pawn_material[2];
+int32_t promoted[2];
+uint32_t hash_key;
+uint32_t pawn_key;
+uint32_t key_history[undo_capacity + 1];
+uint32_t pawn_key_history[undo_capacity + 1];
+UndoRecord undo_stack[undo_capacity];
+MoveEntry move_stack[move_stack_capacity];
+int32_t list_start[max_ply + 1];
+int32_t list_end[max_ply + 1];
+uint8_t mdist[192][192];
+uint8_t kdist[192][192];
+
+namespace {
+
+constexpr int32_t X = OFFBOARD_CELL;
+constexpr int32_t E = EMPTY_CELL;
+
+constexpr int32_t R8 = make_cell(BLACK, ROOK), N8 = make_cell(BLACK, KNIGHT),
+                  B8 = make_cell(BLACK, BISHOP), Q8 = make_cell(BLACK, QUEEN),
+                  K8 = make_cell(BLACK, KING), P8 = make_cell(BLACK, PAWN);
+constexpr int32_t R1 = make_cell(WHITE, ROOK), N1 = make_cell(WHITE, KNIGHT),
+                  B1 = make_cell(WHITE, BISHOP), Q1 = make_cell(WHITE, QUEEN),
+                  K1 = make_cell(WHITE, KING), P1 = make_cell(WHITE, PAWN);
+
+// clang-format off
+constexpr int32_t start_cells_64[64] = {
+    R8, N8, B8, Q8, K8, B8, N8, R8,  // 8
+    P8, P8, P8, P8, P8, P8, P8, P8,  // 7
+    E,  E,  E,  E,  E,  E,  E,  E,   // 6
+    E,  E,  E,  E,  E,  E,  E,  E,   // 5
+    E,  E,  E,  E,  E,  E,  E,  E,   // 4
+    E,  E,  E,  E,  E,  E,  E,  E,   // 3
+    P1, P1, P1, P1, P1, P1, P1, P1,  // 2
+    R1, N1, B1, Q1, K1, B1, N1, R1,  // 1
+};
+// clang-format on
+
+// Slots: 0 king, 1 queen, 2 queen's rook, 3 king's rook, 4 queen's knight,
+// 5 king's knight, 6 queen's bishop, 7 king's bishop, 8..15 pawns a..h; Black + 16.
+// clang-format off
+constexpr int32_t start_slots_64[64] = {
+    18, 20, 22, 17, 16, 23, 21, 19,  // 8
+    24, 25, 26, 27, 28, 29, 30, 31,  // 7
+    -1, -1, -1, -1, -1, -1, -1, -1,  // 6
+    -1, -1, -1, -1, -1, -1, -1, -1,  // 5
+    -1, -1, -1, -1, -1, -1, -1, -1,  // 4
+    -1, -1, -1, -1, -1, -1, -1, -1,  // 3
+    8,  9,  10, 11, 12, 13, 14, 15,  // 2
+    2,  4,  6,  1,  0,  7,  5,  3,   // 1
+};
+// clang-format on
+
+constexpr auto start_cells = expand_64(start_cells_64, X);
+constexpr auto start_slots = expand_64(start_slots_64, -1);
+
+// clang-format off
+constexpr int32_t start_piece_square[32] = {
+    149, 148, 145, 152, 146, 151, 147, 150, 129, 130, 131, 132, 133, 134, 135, 136,
+    37,  36,  33,  40,  34,  39,  35,  38,  49,  50,  51,  52,  53,  54,  55,  56,
+};
+// clang-format on
+
+}  // namespace
+
+void init_distance_tables() {
+    for (int i = 0; i < 192; i++)
+        for (int j = 0; j < 192; j++) {
+            int a = std::abs(i % 16 - j % 16);
+            int b = std::abs(i / 16 - j / 16);
+            mdist[i][j] = uint8_t(a + b);
+            kdist[i][j] = uint8_t(a > b ? a : b);
+        }
+}
+
+uint32_t compute_hash_key() {
+    uint32_t key = 0;
+    for (int slot = 0; slot < 32; slot++) {
+        Square s = piece_square[slot];
+        if (s < 0) continue;
+        key ^= zobrist[cell_colour(board[s])][cell_type(board[s])][s];
+    }
+    return side == BLACK ? key ^ side_key : key;
+}
+
+uint32_t compute_pawn_key() {
+    uint32_t key = 0;
+    for (int colour = 0; colour < 2; colour++)
+        for (int slot = 16 * colour + 8; slot < 16 * colour + 16; slot++) {
+            Square s = piece_square[slot];
+            // A promoted piece keeps its pawn slot but is no pawn.
+            if (s >= 0 && board[s] == make_cell(colour, PAWN)) key ^= zobrist[colour][PAWN][s];
+        }
+    return key;
+}
+
+void store_root_keys() {
+    hash_key = key_history[0] = compute_hash_key();
+    pawn_key = pawn_key_history[0] = compute_pawn_key();
+}
+
+void set_start_position(bool keep_tables) {
+    for (int s = 0; s < 192; s++) {
+        board[s] = start_cells.v[s];
+        slot_of[s] = start_slots.v[s];
+    }
+    for (int slot = 0; slot < 32; slot++) piece_square[slot] = start_piece_square[slot];
+    if (!keep_tables) {
+        for (UndoRecord& record : undo_stack) record = UndoRecord{};
+        clear_tt();
+        clear_pawn_hash();
+    }
+    for (int colour = 0; colour < 2; colour++) {
+        pawn_material[colour] = 8 * piece_value[PAWN];
+        material[colour] = 2 * (piece_value[KNIGHT] + piece_value[BISHOP] + piece_value[ROOK]) +
+                           piece_value[QUEEN];
+        promoted[colour] = 0;
+    }
+    side = WHITE;
+    xside = BLACK;
+    castle_rights = 15;
+    ep_square = -1;
+    ply = 0;
+    list_start[0] = 0;
+    game_ply = 0;
+    fifty = 0;
+    store_root_keys();
+}
+
+void clear_board() {
+    for (int s = 0; s < 192; s++) board[s] = on_board(s) ? EMPTY_CELL : OFFBOARD_CELL;
+    clear_tt();
+    clear_pawn_hash();
+    for (int colour = 0; colour < 2; colour++) {
+        material[colour] = pawn_material[colour] = promoted[colour] = 0;
+    }
+    for (int slot = 0; slot < 32; slot++) piece_square[slot] = -1;
+    fifty = 0;
+    ep_square = -1;
+    ply = 0;
+    game_ply = 0;
+    store_root_keys();
+}
+
+void rebuild_slot_of() {
+    for (int s = 0; s < 192; s++) slot_of[s] = -1;
+    for (int slot = 0; slot < 32; slot++)
+        if (piece_square[slot] >= 0) slot_of[piece_square[slot]] = slot;
+}

@@ -1,0 +1,130 @@
+// position/board.h: the one position of the process and everything derived from it.
+//
+// Squares index a 12 x 16 mailbox: Square = 16 * (10 - rank) + file, file a = 1, so
+// a8 = 33, h8 = 40, a1 = 145, h1 = 152. Rank 8 lies at the low end: White's pawns step
+// -16, Black's +16. Two border rows above and below and the columns 0 and 9..15 are
+// off the board, so a knight jump from any real square lands inside the array.
+#pragma once
+#include <cstdint>
+
+#include "position/tables.h"
+
+using Square = int;
+using Move = uint32_t;
+using Score = int32_t;
+
+// Piece types (low half of a cell) and colours (high half).
+enum : int32_t {
+    PAWN = 0,
+    KNIGHT = 1,
+    BISHOP = 2,
+    ROOK = 3,
+    QUEEN = 4,
+    KING = 5,
+    EMPTY = 6,
+    OFFBOARD = 7
+};
+enum : int32_t { WHITE = 0, BLACK = 1 };
+
+constexpr int32_t make_cell(int32_t colour, int32_t type) { return (colour << 16) | type; }
+constexpr int32_t cell_type(int32_t cell) { return cell & 0xFFFF; }
+constexpr int32_t cell_colour(int32_t cell) { return cell >> 16; }
+constexpr int32_t EMPTY_CELL = make_cell(EMPTY, EMPTY);           // 0x00060006
+constexpr int32_t OFFBOARD_CELL = make_cell(OFFBOARD, OFFBOARD);  // 0x00070007
+
+constexpr Square square_of(int file, int rank) { return 16 * (10 - rank) + file; }  // file a = 1
+constexpr int file_of(Square s) { return s % 16; }
+constexpr int rank_of(Square s) { return 10 - s / 16; }
+constexpr bool on_board(Square s) {
+    return s >= 0 && s < 192 && s / 16 >= 2 && s / 16 <= 9 && s % 16 >= 1 && s % 16 <= 8;
+}
+// The endgame code's numbering: a1 = 0, h1 = 7, a8 = 56, h8 = 63.
+constexpr int sq64(Square s) { return (s % 16) - 8 * (s / 16) + 71; }
+
+constexpr int32_t piece_value[7] = {100, 322, 335, 532, 987, 0, 0};
+constexpr char piece_letters[] = "PNBRQK";
+constexpr uint32_t side_key = 0xFDB97531u;
+
+// Capacities. The search never goes past max_ply plies below the root; a game may run
+// to max_game_plies half-moves, and the undo stack keeps room for a full search on top.
+constexpr int max_ply = 70;
+constexpr int max_game_plies = 4000;
+constexpr int undo_capacity = max_game_plies + max_ply + 2;
+// No position has more than 15 * 27 + 8 + 2 + 2 pseudo-legal moves (every non-king
+// piece a centralised queen, plus king steps, castling and en passant).
+constexpr int max_moves_per_ply = 512;
+constexpr int move_stack_capacity = (max_ply + 1) * max_moves_per_ply;
+
+struct UndoRecord {
+    Move move;              // the move made; for a null move only the flag byte is set
+    uint8_t captured_type;  // type found on the to-square (EMPTY for quiet and en passant)
+    uint8_t captured_slot;  // slot of the captured piece
+    uint16_t castle_before;
+    int32_t ep_before;
+    int32_t fifty_before;
+    int32_t move_score;  // the engine's figures for its own moves, kept for the game record
+    int32_t move_depth;
+    int32_t move_time;
+    uint8_t pawn_only;  // both sides had no pieces but king and pawns before the move
+};
+
+struct MoveEntry {
+    Move move;
+    int32_t score;  // ordering score given by the generator
+};
+
+extern int32_t board[192];        // one cell per Square
+extern int32_t piece_square[32];  // Square of each slot, -1 when the slot is empty
+extern int32_t slot_of[192];      // slot of the piece on each Square, -1 where none
+extern int32_t side, xside;       // side to move and the other side
+extern int32_t castle_rights;     // 1 White O-O, 2 White O-O-O, 4 Black O-O, 8 Black O-O-O
+extern int32_t ep_square;         // square a pawn skipped on the last move, or -1
+extern int32_t fifty;             // half-moves since the last capture or pawn move
+extern int32_t ply;               // moves made since the search root
+extern int32_t game_ply;          // moves on the undo stack since the position was set up
+extern int32_t material[2];       // non-pawn material per side
+extern int32_t pawn_material[2];  // 100 per pawn per side
+extern int32_t promoted[2];       // non-zero while a piece other than a pawn sits in a pawn slot
+extern uint32_t hash_key;         // whole position, side to move included
+extern uint32_t pawn_key;         // pawns alone
+extern uint32_t key_history[undo_capacity + 1];       // hash_key after game_ply moves
+extern uint32_t pawn_key_history[undo_capacity + 1];  // pawn_key after game_ply moves
+extern UndoRecord undo_stack[undo_capacity];          // indexed by game_ply before the move
+extern MoveEntry move_stack[move_stack_capacity];     // the move lists of all plies
+extern int32_t list_start[max_ply + 1];               // first entry of each ply's list
+extern int32_t list_end[max_ply + 1];                 // one past the last entry
+extern uint8_t mdist[192][192];                       // Manhattan distance between cells
+extern uint8_t kdist[192][192];                       // king distance between cells
+
+// Every move does castle_rights &= castle_mask[from] & castle_mask[to], so moving or
+// capturing on a king or rook home square drops the matching rights.
+// clang-format off
+inline constexpr int32_t castle_mask_64[64] = {
+    7,  15, 15, 15, 3,  15, 15, 11,  // 8
+    15, 15, 15, 15, 15, 15, 15, 15,  // 7
+    15, 15, 15, 15, 15, 15, 15, 15,  // 6
+    15, 15, 15, 15, 15, 15, 15, 15,  // 5
+    15, 15, 15, 15, 15, 15, 15, 15,  // 4
+    15, 15, 15, 15, 15, 15, 15, 15,  // 3
+    15, 15, 15, 15, 15, 15, 15, 15,  // 2
+    13, 15, 15, 15, 12, 15, 15, 14,  // 1
+};
+// clang-format on
+
+inline constexpr CellTable castle_mask_cells = expand_64(castle_mask_64, 15);
+inline constexpr const int32_t (&castle_mask)[192] = castle_mask_cells.v;
+
+// Fills mdist and kdist; called once before anything else.
+void init_distance_tables();
+// Keys computed from the piece lists, not incrementally.
+uint32_t compute_hash_key();
+uint32_t compute_pawn_key();
+// Computes both keys and makes them the keys of the position at game_ply 0.
+void store_root_keys();
+// The game's initial position; unless keep_tables, also empties the undo stack and
+// clears the transposition and pawn-hash tables.
+void set_start_position(bool keep_tables);
+// An empty board with its keys; leaves slot_of, side and castle_rights to the caller.
+void clear_board();
+// Rebuilds slot_of from piece_square.
+void rebuild_slot_of();

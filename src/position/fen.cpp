@@ -1,0 +1,334 @@
+#include "position/fen.h"
+
+#include <cstdio>
+
+#include "eval/pawn_hash.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "search/tt.h"
+
+Solution solutions[max_solutions];
+
+namespace {
+
+// Everything a refused line must leave as it was.
+struct SavedPosition {
+    int32_t board[192], piece_square[32], slot_of[192];
+    int32_t side, castle_rights, ep_square, fifty, ply, game_ply;
+    int32_t material[2], pawn_material[2], promoted[2];
+    uint32_t hash_key, pawn_key, key0, pawn_key0;
+};
+
+void save(SavedPosition& p) {
+    for (int s = 0; s < 192; s++) p.board[s] = board[s], p.slot_of[s] = slot_of[s];
+    for (int i = 0; i < 32; i++) p.piece_square[i] = piece_square[i];
+    p.side = side, p.castle_rights = castle_rights, p.ep_square = ep_square, p.fifty = fifty;
+    p.ply = ply, p.game_ply = game_ply;
+    for (int c = 0; c < 2; c++)
+        p.material[c] = material[c], p.pawn_material[c] = pawn_material[c],
+        p.promoted[c] = promoted[c];
+    p.hash_key = hash_key, p.pawn_key = pawn_key;
+    p.key0 = key_history[0], p.pawn_key0 = pawn_key_history[0];
+}
+
+void restore(const SavedPosition& p) {
+    for (int s = 0; s < 192; s++) board[s] = p.board[s], slot_of[s] = p.slot_of[s];
+    for (int i = 0; i < 32; i++) piece_square[i] = p.piece_square[i];
+    side = p.side, xside = 1 - p.side;
+    castle_rights = p.castle_rights, ep_square = p.ep_square, fifty = p.fifty;
+    ply = p.ply, game_ply = p.game_ply;
+    for (int c = 0; c < 2; c++)
+        material[c] = p.material[c], pawn_material[c] = p.pawn_material[c],
+        promoted[c] = p.promoted[c];
+    hash_key = p.hash_key, pawn_key = p.pawn_key;
+    key_history[0] = p.key0, pawn_key_history[0] = p.pawn_key0;
+}
+
+int piece_type_of_letter(char c) {
+    switch (c | 0x20) {
+        case 'p':
+            return PAWN;
+        case 'n':
+            return KNIGHT;
+        case 'b':
+            return BISHOP;
+        case 'r':
+            return ROOK;
+        case 'q':
+            return QUEEN;
+        case 'k':
+            return KING;
+        default:
+            return -1;
+    }
+}
+
+int first_free_slot(int first, int last) {
+    for (int slot = first; slot <= last; slot++)
+        if (piece_square[slot] < 0) return slot;
+    return -1;
+}
+
+// The slot a new piece of the colour takes; -1 when its side has none left for it.
+int slot_for(int32_t colour, int32_t type) {
+    const int base = 16 * colour;
+    switch (type) {
+        case KING:
+            return piece_square[base] < 0 ? base : -1;
+        case QUEEN:
+            return piece_square[base + 1] < 0 ? base + 1 : first_free_slot(base + 8, base + 15);
+        case ROOK:
+            if (piece_square[base + 2] < 0) return base + 2;
+            if (piece_square[base + 3] < 0) return base + 3;
+            return first_free_slot(base + 8, base + 15);
+        case PAWN:
+            return first_free_slot(base + 8, base + 15);
+        default:
+            return first_free_slot(base + 4, base + 15);
+    }
+}
+
+// Reads the piece placement into the cleared board; false on a piece with no slot left
+// or no square on its rank (a rank that runs past the h-file).
+bool read_placement(const std::string& line, size_t& i) {
+    Square square = square_of(1, 8);
+    int row = square / 16;
+    for (; i < line.size() && line[i] != ' ' && square <= square_of(8, 1); i++) {
+        const char c = line[i];
+        if (c >= '0' && c <= '9') {
+            square += c - '0';
+        } else if (c == '/') {
+            square = ((square - 1) & ~15) + 17;
+            row = square / 16;
+        } else if (int type = piece_type_of_letter(c); type >= 0) {
+            const int32_t colour = (c >= 'a') ? BLACK : WHITE;
+            if (!on_board(square) || square / 16 != row) return false;
+            const int slot = slot_for(colour, type);
+            if (slot < 0) return false;
+            board[square] = make_cell(colour, type);
+            piece_square[slot] = square;
+            if (type == PAWN)
+                pawn_material[colour] += piece_value[PAWN];
+            else
+                material[colour] += piece_value[type];
+            if (type != PAWN && slot % 16 >= 8) promoted[colour] = 1;
+            square++;
+        }
+    }
+    return true;
+}
+
+// The moves after a "bm" or "am" keyword, up to ";" or the end, into the next free entries.
+void read_solutions(const std::string& ops, size_t at, bool best, int& count) {
+    size_t i = at;
+    while (i < ops.size() && ops[i] != ';' && count < max_solutions) {
+        while (i < ops.size() && ops[i] == ' ') i++;
+        size_t start = i;
+        while (i < ops.size() && ops[i] != ' ' && ops[i] != ';') i++;
+        if (i > start) solutions[count++] = {ops.substr(start, i - start), best};
+    }
+}
+
+bool playable() {
+    for (int colour = 0; colour < 2; colour++) {
+        if (piece_square[16 * colour] < 0) return false;  // a side without its king
+        for (int slot = 16 * colour + 8; slot < 16 * colour + 16; slot++) {
+            const Square s = piece_square[slot];
+            if (s >= 0 && cell_type(board[s]) == PAWN && (rank_of(s) == 1 || rank_of(s) == 8))
+                return false;
+        }
+    }
+    return !attacked(side, piece_square[16 * xside]);
+}
+
+// Castling rights need the king and the rook on their home squares.
+void drop_impossible_castling() {
+    const int32_t wk = make_cell(WHITE, KING), wr = make_cell(WHITE, ROOK);
+    const int32_t bk = make_cell(BLACK, KING), br = make_cell(BLACK, ROOK);
+    if (board[square_of(5, 1)] != wk || board[square_of(8, 1)] != wr) castle_rights &= ~1;
+    if (board[square_of(5, 1)] != wk || board[square_of(1, 1)] != wr) castle_rights &= ~2;
+    if (board[square_of(5, 8)] != bk || board[square_of(8, 8)] != br) castle_rights &= ~4;
+    if (board[square_of(5, 8)] != bk || board[square_of(1, 8)] != br) castle_rights &= ~8;
+}
+
+// An en-passant square needs the pawn that just stepped over it, with the square and the
+// one the pawn came from empty.
+void drop_impossible_en_passant() {
+    if (ep_square < 0) return;
+    const int forward = side == WHITE ? 16 : -16;  // from the square to the pawn that moved
+    const int32_t pawn = make_cell(xside, PAWN);
+    const int wanted_rank = side == WHITE ? 6 : 3;
+    if (rank_of(ep_square) != wanted_rank || board[ep_square + forward] != pawn ||
+        board[ep_square] != EMPTY_CELL || board[ep_square - forward] != EMPTY_CELL)
+        ep_square = -1;
+}
+
+}  // namespace
+
+bool load_position(const std::string& line) {
+    for (Solution& solution : solutions) solution = {"", true};
+
+    SavedPosition saved;
+    save(saved);
+    for (int s = 0; s < 192; s++) board[s] = on_board(s) ? EMPTY_CELL : OFFBOARD_CELL;
+    for (int slot = 0; slot < 32; slot++) piece_square[slot] = -1;
+    for (int c = 0; c < 2; c++) material[c] = pawn_material[c] = promoted[c] = 0;
+    fifty = 0, ep_square = -1, ply = 0, game_ply = 0, castle_rights = 0;
+
+    size_t i = 0;
+    while (i < line.size() && line[i] == ' ') i++;
+    const bool placed = read_placement(line, i);
+    const size_t fields = i;
+
+    // Side to move: the first colour letter after the placement.
+    while (i < line.size() && (line[i] | 0x20) != 'w' && (line[i] | 0x20) != 'b') i++;
+    side = (i < line.size() && (line[i] | 0x20) == 'b') ? BLACK : WHITE;
+    xside = 1 - side;
+
+    // Castling rights, from two characters after the side letter to the next blank.
+    for (i += 2; i < line.size() && line[i] != ' '; i++) {
+        switch (line[i]) {
+            case 'K':
+                castle_rights |= 1;
+                break;
+            case 'Q':
+                castle_rights |= 2;
+                break;
+            case 'k':
+                castle_rights |= 4;
+                break;
+            case 'q':
+                castle_rights |= 8;
+                break;
+        }
+    }
+
+    // En passant: a file letter and the digit 3 or 6, up to the next blank.
+    int file = 0;
+    for (i++; i < line.size() && line[i] != ' '; i++) {
+        const char c = line[i];
+        if (c >= 'a' && c <= 'h') file = c - 'a';
+        if (c == '3') ep_square = file + square_of(1, 3);
+        if (c == '6') ep_square = file + square_of(1, 6);
+    }
+
+    // Half-move clock.
+    while (i < line.size() && line[i] == ' ') i++;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; i++)
+        if (fifty < 10000) fifty = 10 * fifty + (line[i] - '0');
+
+    // Solution moves: only the first operation counts.
+    std::string ops = line.substr(fields);
+    if (size_t semicolon = ops.find(';'); semicolon != std::string::npos) ops.resize(semicolon + 1);
+    int count = 0;
+    if (size_t at = ops.find("bm"); at != std::string::npos)
+        read_solutions(ops, at + 2, true, count);
+    if (size_t at = ops.find("am"); at != std::string::npos)
+        read_solutions(ops, at + 2, false, count);
+
+    rebuild_slot_of();
+    if (!placed || !playable()) {
+        restore(saved);
+        return false;
+    }
+    drop_impossible_castling();
+    drop_impossible_en_passant();
+    store_root_keys();
+    clear_tt();
+    clear_pawn_hash();
+    return true;
+}
+
+bool set_board(const std::string& line) {
+    if (!load_position(line)) return false;
+    std::printf("fifty=%d\n", fifty);
+    for (const Solution& solution : solutions)
+        if (!solution.text.empty())
+            std::printf("%s %s\n", solution.text.c_str(), solution.best ? "TRUE" : "FALSE");
+    std::fflush(stdout);
+    return true;
+}
+
+bool san_matches(Move move, const std::string& text) {
+    auto at = [&](size_t k) { return k < text.size() ? text[k] : '\0'; };
+    auto is_file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto is_rank = [](char c) { return c >= '1' && c <= '8'; };
+
+    int32_t wanted_type;
+    size_t i = 1;
+    switch (at(0)) {
+        case 'N':
+            wanted_type = KNIGHT;
+            break;
+        case 'B':
+            wanted_type = BISHOP;
+            break;
+        case 'R':
+            wanted_type = ROOK;
+            break;
+        case 'Q':
+            wanted_type = QUEEN;
+            break;
+        case 'K':
+        case 'O':
+        case 'o':
+        case '0':
+            wanted_type = KING;
+            break;
+        default:
+            if (!is_file(at(0))) return false;
+            wanted_type = PAWN;
+            i = 0;
+    }
+
+    int from_file = 0, from_rank = 0, to_file = 0, to_rank = 0, promotion = 0;
+    if (at(i) == 'x' || at(i) == 'X') {
+        i++;
+    } else if (!(is_file(at(i)) && is_rank(at(i + 1)))) {
+        if (is_file(at(i))) from_file = at(i++) - 'a' + 1;
+        if (is_rank(at(i))) from_rank = at(i++) - '0';
+        if (at(i) == 'x' || at(i) == 'X') i++;
+    }
+    if (is_file(at(i))) {
+        to_file = at(i++) - 'a' + 1;
+        if (is_rank(at(i))) to_rank = at(i++) - '0';
+    }
+    const char p = at(i) == '=' ? at(i + 1) : at(i);
+    switch (p) {
+        case 'N':
+        case 'n':
+            promotion = KNIGHT;
+            break;
+        case 'B':
+        case 'b':
+            promotion = BISHOP;
+            break;
+        case 'R':
+        case 'r':
+            promotion = ROOK;
+            break;
+        case 'Q':
+        case 'q':
+            promotion = QUEEN;
+            break;
+    }
+
+    const int home_rank = side == WHITE ? 1 : 8;
+    auto contains = [&](const char* a, const char* b, const char* c) {
+        return text.find(a) != std::string::npos || text.find(b) != std::string::npos ||
+               text.find(c) != std::string::npos;
+    };
+    if (contains("o-o-o", "O-O-O", "0-0-0")) {
+        from_file = 5, to_file = 3, from_rank = to_rank = home_rank;
+    } else if (contains("o-o", "O-O", "0-0")) {
+        from_file = 5, to_file = 7, from_rank = to_rank = home_rank;
+    }
+
+    const Square from = move_from(move), to = move_to(move);
+    if (from_file && file_of(from) != from_file) return false;
+    if (from_rank && rank_of(from) != from_rank) return false;
+    if (to_file && file_of(to) != to_file) return false;
+    if (to_rank && rank_of(to) != to_rank) return false;
+    if (move_promotion(move) != promotion) return false;
+    return cell_type(board[from]) == wanted_type;
+}

@@ -1,0 +1,27 @@
+// position/fen.h: reading positions (FEN, EPD) and moves in standard algebraic notation.
+#pragma once
+#include <string>
+
+#include "position/board.h"
+
+struct Solution {
+    std::string text;  // one move in algebraic notation as the line wrote it; empty if unused
+    bool best;         // true for a "bm" move, false for an "am" move to avoid
+};
+
+constexpr int max_solutions = 10;
+extern Solution solutions[max_solutions];  // the "bm"/"am" moves of the last line read
+
+// Sets up the position of a FEN or EPD line and fills the solution table, printing
+// nothing. The keys become the keys of game_ply 0 and the hash tables are cleared.
+// A line that does not describe a playable position (a side without exactly one king,
+// the side not to move in check, pawns on the first or last rank, more pieces than
+// slots, a piece placed past the h-file) is refused: false, position untouched.
+// Castling rights without king and rook at home and an impossible en-passant square
+// are dropped.
+bool load_position(const std::string& line);
+// load_position, then on success prints "fifty=" with the half-move clock and one line
+// per solution move with " TRUE" (bm) or " FALSE" (am).
+bool set_board(const std::string& line);
+// True when the algebraic text names the move in the current position.
+bool san_matches(Move move, const std::string& text);

@@ -1,0 +1,272 @@
+#include "position/makemove.h"
+
+#include "position/move.h"
+#include "position/zobrist.h"
+
+namespace {
+
+constexpr Square A1 = 145, C1 = 147, D1 = 148, F1 = 150, G1 = 151, H1 = 152;
+constexpr Square A8 = 33, C8 = 35, D8 = 36, F8 = 38, G8 = 39, H8 = 40;
+
+// Moves a piece between two squares, keeping its slot; keys are the caller's business.
+inline void shift_piece(Square from, Square to) {
+    board[to] = board[from];
+    board[from] = EMPTY_CELL;
+    int32_t slot = slot_of[from];
+    slot_of[to] = slot;
+    slot_of[from] = -1;
+    piece_square[slot] = to;
+}
+
+inline int king_slot(int32_t colour) { return 16 * colour; }
+
+// For every difference target - attacker between two squares: the piece kinds that
+// attack along it (bit 1 << type for pieces, two bits of their own for the pawns of each
+// colour) and the unit step of that line.
+constexpr uint8_t white_pawn_bit = 1 << 6, black_pawn_bit = 1 << 7;
+constexpr int attack_offset = 191;
+
+struct AttackLines {
+    uint8_t kinds[2 * attack_offset + 1];
+    int8_t step[2 * attack_offset + 1];
+};
+
+constexpr AttackLines build_attack_lines() {
+    AttackLines lines{};
+    constexpr int directions[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+    for (int d : directions) {
+        const bool diagonal = d == -17 || d == -15 || d == 15 || d == 17;
+        for (int distance = 1; distance <= 7; distance++) {
+            const int i = d * distance + attack_offset;
+            lines.kinds[i] |= uint8_t(1 << QUEEN | 1 << (diagonal ? BISHOP : ROOK));
+            lines.step[i] = int8_t(d);
+        }
+        lines.kinds[d + attack_offset] |= uint8_t(1 << KING);
+    }
+    // White pawns take towards rank 8 (lower squares), Black pawns towards rank 1.
+    lines.kinds[-15 + attack_offset] |= white_pawn_bit;
+    lines.kinds[-17 + attack_offset] |= white_pawn_bit;
+    lines.kinds[15 + attack_offset] |= black_pawn_bit;
+    lines.kinds[17 + attack_offset] |= black_pawn_bit;
+    for (int d : {-33, -31, -18, -14, 14, 18, 31, 33})
+        lines.kinds[d + attack_offset] |= uint8_t(1 << KNIGHT);
+    return lines;
+}
+
+constexpr AttackLines attack_lines = build_attack_lines();
+
+}  // namespace
+
+bool make_move(Move move) {
+    if (game_ply >= undo_capacity) return false;
+    const Square from = move_from(move), to = move_to(move);
+    const uint32_t flags = move_flags(move);
+
+    // Castling: the king may not leave, cross or land on an attacked square (b1 and b8
+    // may be attacked), and the rook jumps before anything else moves.
+    if (flags & FLAG_CASTLE) {
+        if (attacked(xside, piece_square[king_slot(side)])) return false;
+        Square cross, rook_from, rook_to;
+        switch (to) {
+            case G1:
+                cross = F1, rook_from = H1, rook_to = F1;
+                break;
+            case C1:
+                cross = D1, rook_from = A1, rook_to = D1;
+                break;
+            case G8:
+                cross = F8, rook_from = H8, rook_to = F8;
+                break;
+            default:
+                cross = D8, rook_from = A8, rook_to = D8;
+                break;
+        }
+        if (attacked(xside, cross) || attacked(xside, to)) return false;
+        shift_piece(rook_from, rook_to);
+        hash_key ^= zobrist[side][ROOK][rook_to] ^ zobrist[side][ROOK][rook_from];
+    }
+
+    UndoRecord& record = undo_stack[game_ply];
+    record.move = move;
+    record.captured_type = uint8_t(cell_type(board[to]));
+    record.castle_before = uint16_t(castle_rights);
+    record.ep_before = ep_square;
+    record.fifty_before = fifty;
+    record.pawn_only = material[WHITE] + material[BLACK] == 0;
+
+    castle_rights &= castle_mask[from] & castle_mask[to];
+    ep_square = (flags & FLAG_DOUBLE) ? (side == WHITE ? to + 16 : to - 16) : -1;
+    fifty = (flags & (FLAG_CAPTURE | FLAG_PAWN)) ? 0 : fifty + 1;
+
+    // The mover arrives; a promoting pawn arrives as its new piece.
+    const int32_t mover_type = cell_type(board[from]);
+    if (flags & FLAG_PROMOTION) {
+        const int32_t piece = move_promotion(move);
+        board[to] = make_cell(side, piece);
+        pawn_material[side] -= piece_value[PAWN];
+        material[side] += piece_value[piece];
+        hash_key ^= zobrist[side][piece][to];
+        promoted[side] += 1;
+    } else {
+        board[to] = board[from];
+        hash_key ^= zobrist[side][mover_type][to];
+        if (flags & FLAG_PAWN) pawn_key ^= zobrist[side][PAWN][to];
+    }
+
+    // The mover leaves.
+    hash_key ^= zobrist[side][mover_type][from];
+    if (flags & FLAG_PAWN) pawn_key ^= zobrist[side][PAWN][from];
+    board[from] = EMPTY_CELL;
+
+    // The victim goes; en passant takes it from beside the to-square.
+    if (flags & FLAG_EP) {
+        const Square victim = side == WHITE ? to + 16 : to - 16;
+        pawn_material[xside] -= piece_value[PAWN];
+        hash_key ^= zobrist[xside][PAWN][victim];
+        pawn_key ^= zobrist[xside][PAWN][victim];
+        board[victim] = EMPTY_CELL;
+        record.captured_slot = uint8_t(slot_of[victim]);
+        piece_square[slot_of[victim]] = -1;
+        slot_of[victim] = -1;
+    } else if (flags & FLAG_CAPTURE) {
+        const int32_t victim_type = record.captured_type;
+        hash_key ^= zobrist[xside][victim_type][to];
+        record.captured_slot = uint8_t(slot_of[to]);
+        piece_square[slot_of[to]] = -1;
+        if (victim_type == PAWN) {
+            pawn_key ^= zobrist[xside][PAWN][to];
+            pawn_material[xside] -= piece_value[PAWN];
+        } else {
+            material[xside] -= piece_value[victim_type];
+        }
+    }
+
+    const int32_t slot = slot_of[from];
+    piece_square[slot] = to;
+    slot_of[to] = slot;
+    slot_of[from] = -1;
+
+    ply++;
+    game_ply++;
+    hash_key ^= side_key;
+    key_history[game_ply] = hash_key;
+    pawn_key_history[game_ply] = pawn_key;
+    xside = side;
+    side ^= 1;
+
+    if (attacked(side, piece_square[king_slot(xside)])) {
+        unmake_move();
+        return false;
+    }
+    return true;
+}
+
+void unmake_move() {
+    xside = side;
+    side ^= 1;
+    ply--;
+    game_ply--;
+    const UndoRecord& record = undo_stack[game_ply];
+    castle_rights = record.castle_before;
+    ep_square = record.ep_before;
+    fifty = record.fifty_before;
+    hash_key = key_history[game_ply];
+    pawn_key = pawn_key_history[game_ply];
+
+    const Move move = record.move;
+    const uint32_t flags = move_flags(move);
+    if (flags & FLAG_NULL) return;
+    const Square from = move_from(move), to = move_to(move);
+
+    if (flags & FLAG_PROMOTION) {
+        board[from] = make_cell(side, PAWN);
+        pawn_material[side] += piece_value[PAWN];
+        material[side] -= piece_value[cell_type(board[to])];
+        promoted[side] -= 1;
+    } else {
+        board[from] = board[to];
+    }
+    piece_square[slot_of[to]] = from;
+    slot_of[from] = slot_of[to];
+
+    if (record.captured_type != EMPTY) {
+        const int32_t victim_type = record.captured_type;
+        if (victim_type == PAWN)
+            pawn_material[xside] += piece_value[PAWN];
+        else
+            material[xside] += piece_value[victim_type];
+        board[to] = make_cell(xside, victim_type);
+        piece_square[record.captured_slot] = to;
+        slot_of[to] = record.captured_slot;
+        return;
+    }
+
+    board[to] = EMPTY_CELL;
+    slot_of[to] = -1;
+    if (flags & FLAG_CASTLE) {
+        switch (to) {
+            case G8:
+                shift_piece(F8, H8);
+                break;
+            case C1:
+                shift_piece(D1, A1);
+                break;
+            case G1:
+                shift_piece(F1, H1);
+                break;
+            default:
+                shift_piece(D8, A8);
+                break;
+        }
+    } else if (flags & FLAG_EP) {
+        const Square victim = side == WHITE ? to + 16 : to - 16;
+        pawn_material[xside] += piece_value[PAWN];
+        board[victim] = make_cell(xside, PAWN);
+        piece_square[record.captured_slot] = victim;
+        slot_of[victim] = record.captured_slot;
+    }
+}
+
+bool make_null_move() {
+    if (game_ply >= undo_capacity) return false;
+    UndoRecord& record = undo_stack[game_ply];
+    record.move = Move(FLAG_NULL) << 24;
+    record.castle_before = uint16_t(castle_rights);
+    record.ep_before = ep_square;
+    record.fifty_before = fifty;
+    list_start[ply + 1] = list_start[ply];
+    ply++;
+    game_ply++;
+    hash_key ^= side_key;
+    key_history[game_ply] = hash_key;
+    pawn_key_history[game_ply] = pawn_key;
+    xside = side;
+    side ^= 1;
+    fifty = 0;
+    ep_square = -1;
+    return true;
+}
+
+bool attacked(int32_t by, Square s) {
+    // Walk the attacker's piece list: most pieces are ruled out by one table look-up of
+    // the square difference, and only a slider on a matching line walks its ray.
+    const int first = 16 * by;
+    const uint8_t pawn_bit = by == WHITE ? white_pawn_bit : black_pawn_bit;
+    for (int slot = first; slot < first + 16; slot++) {
+        const Square from = piece_square[slot];
+        if (from < 0) continue;
+        const int delta = s - from + attack_offset;
+        const uint8_t kinds = attack_lines.kinds[delta];
+        if (!kinds) continue;
+        const int32_t type = cell_type(board[from]);
+        if (!(kinds & (type == PAWN ? pawn_bit : uint8_t(1 << type)))) continue;
+        if (type == BISHOP || type == ROOK || type == QUEEN) {
+            const int step = attack_lines.step[delta];
+            Square t = from + step;
+            while (t != s && board[t] == EMPTY_CELL) t += step;
+            if (t != s) continue;
+        }
+        return true;
+    }
+    return false;
+}

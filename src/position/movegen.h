@@ -1,0 +1,20 @@
+// position/movegen.h: the pseudo-legal move generators. They fill the current ply's list
+// on the move stack with every move's ordering score; make_move weeds out illegal ones.
+#pragma once
+#include <cstdint>
+
+#include "position/board.h"
+
+// Ordering scores of captures and promotions lie above every killer and history score.
+constexpr int32_t capture_base_score = 1000000;
+constexpr int32_t killer1_score = 600000, killer2_score = 400000, killer3_score = 200000;
+
+// Every pseudo-legal move of side: pieces from the highest slot down, the king last,
+// then castling, then en passant.
+void gen_moves();
+// Captures, promotions and en-passant captures only, for the quiescence search.
+void gen_captures();
+// Appends one move with its score; a pawn move to the last rank becomes four promotions.
+void add_move(Square from, Square to, uint32_t flags);
+// Appends the four promotions of a pawn move, knight first.
+void add_promotions(Square from, Square to, uint32_t flags);

@@ -1,0 +1,80 @@
+// The engine binary run as a GUI runs it: start-up lines, the ways the process ends.
+#include "support/engine_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+// The four start-up lines with every setting at its default, then the command loop's
+// empty line.
+static void expect_default_start(const engine_result& run) {
+    ASSERT_GE(run.lines.size(), 5u);
+    EXPECT_NE(run.lines[0].find("Tarkon"), std::string::npos) << run.lines[0];
+    EXPECT_NE(run.lines[0].find("v0.90"), std::string::npos) << run.lines[0];
+    EXPECT_EQ(run.lines[1], "hash size=6291444");
+    EXPECT_EQ(run.lines[2], "pawn hash size=1572840");
+    EXPECT_EQ(run.lines[3], "log=FALSE");
+    EXPECT_EQ(run.lines[4], "");
+}
+
+TEST(engine_process, starts_with_defaults_and_ends_at_end_of_input) {
+    engine_result run = run_engine_process("");
+    expect_default_start(run);
+    EXPECT_EQ(run.lines.size(), 5u);
+    EXPECT_EQ(run.err, "");  // a missing tarkon.cfg is not worth a message
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(engine_process, quit_ends_the_process_while_input_stays_open) {
+    engine_process engine;
+    ASSERT_TRUE(start_engine(engine));
+    send_input(engine, "xboard\nquit\n");
+    engine_result run = finish_engine(engine, /*keep_input_open=*/true);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0);
+    expect_default_start(run);
+}
+
+TEST(engine_process, ignores_sigint) {
+    engine_process engine;
+    ASSERT_TRUE(start_engine(engine));
+    // The empty line comes after the signals are set up. The engine is finished either
+    // way, so that no process is left behind.
+    bool started = wait_for_output(engine, "log=FALSE\n\n");
+    EXPECT_TRUE(started) << engine.out;
+    if (started) {
+        EXPECT_EQ(kill(engine.pid, SIGINT), 0);
+    }
+    send_input(engine, "quit\n");
+    engine_result run = finish_engine(engine, /*keep_input_open=*/true);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(engine_process, a_parameter_selects_the_suite_instead_of_the_command_loop) {
+    engine_process engine;
+    ASSERT_TRUE(start_engine(engine, nullptr, {"missing.epd"}));
+    // With input left open, the command loop would wait for ever.
+    engine_result run = finish_engine(engine, /*keep_input_open=*/true);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    ASSERT_GE(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[1], "hash size=6291444");
+    if (run.lines.size() > 4) {
+        EXPECT_NE(run.lines[4], "");
+    }
+}
+
+TEST(engine_process, reports_tables_too_large_for_memory) {
+#ifdef TARKON_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+    // The largest table, 2^26 entries, needs 768 MiB; the engine gets a quarter of that.
+    engine_result run = run_engine_process("quit\n", "HASH=26\n", 192L << 20);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("not enough memory"), std::string::npos) << run.err;
+    ASSERT_EQ(run.lines.size(), 4u);  // the start-up lines come first; no command loop
+    EXPECT_EQ(run.lines[1], "hash size=805306356");
+}

@@ -1,0 +1,86 @@
+// Move text and the line readers the driver builds on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "position/move.h"
+#include "support/position_support.h"
+
+// Castling prints as the king's move, promotions with an upper-case piece letter.
+TEST(move_text, coordinate_text) {
+    struct text_case {
+        const char* fen;
+        const char* move;
+    };
+    const text_case cases[] = {
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1"},
+        {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8"},
+        {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7a8N"},
+        {"4k3/8/8/8/8/8/6p1/4K3 b - - 0 1", "g2g1Q"},
+    };
+    for (const text_case& c : cases) {
+        setup(c.fen);
+        EXPECT_NE(find_move(c.move), 0u) << c.move;  // some generated move prints so
+    }
+    EXPECT_EQ(move_to_text(make_move_word(square_of(2, 7), square_of(1, 8), KNIGHT,
+                                          FLAG_PAWN | FLAG_CAPTURE | FLAG_PROMOTION)),
+              "b7a8N");
+    EXPECT_EQ(move_to_text(make_move_word(square_of(8, 8), square_of(1, 1), 0, 0)), "h8a1");
+}
+
+TEST(move_text, print_move_writes_the_report_first_then_standard_output) {
+    FILE* report = std::tmpfile();
+    ASSERT_NE(report, nullptr);
+    report_file = report;
+    testing::internal::CaptureStdout();
+    print_move(make_move_word(square_of(7, 1), square_of(6, 3), 0, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "g1f3");
+    report_file = nullptr;
+    std::rewind(report);
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof(text) - 1, report), 4u);
+    EXPECT_STREQ(text, "g1f3");
+    std::fclose(report);
+}
+
+TEST(move_text, upper_case_touches_only_letters) {
+    EXPECT_EQ(upper_case("e7e8q hash=20 ;x"), "E7E8Q HASH=20 ;X");
+    EXPECT_EQ(upper_case(""), "");
+}
+
+TEST(read_line, queued_lines_come_back_oldest_first_and_the_queue_is_bounded) {
+    ASSERT_EQ(pending_count, 0);
+    EXPECT_TRUE(queue_line("time 100"));
+    EXPECT_TRUE(queue_line("otim 90"));
+    EXPECT_EQ(read_line(false), "time 100");
+    EXPECT_EQ(read_line(false), "otim 90");
+    EXPECT_EQ(pending_count, 0);
+
+    for (int i = 0; i < pending_capacity; i++) ASSERT_TRUE(queue_line(std::to_string(i)));
+    EXPECT_FALSE(queue_line("one too many"));
+    for (int i = 0; i < pending_capacity; i++) ASSERT_EQ(read_line(false), std::to_string(i));
+    EXPECT_EQ(pending_count, 0);
+}
+
+TEST(read_suite_line, lines_without_their_ends) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const std::string long_line(100000, 'x');
+    std::fputs("first line\r\n\nthird\n", file);
+    std::fputs(long_line.c_str(), file);
+    std::rewind(file);
+    suite_file = file;
+    std::string line;
+    ASSERT_TRUE(read_suite_line(line));
+    EXPECT_EQ(line, "first line");
+    ASSERT_TRUE(read_suite_line(line));
+    EXPECT_EQ(line, "");
+    ASSERT_TRUE(read_suite_line(line));
+    EXPECT_EQ(line, "third");
+    ASSERT_TRUE(read_suite_line(line));
+    EXPECT_EQ(line, long_line);  // the last line has no line feed
+    EXPECT_FALSE(read_suite_line(line));
+    suite_file = nullptr;
+    std::fclose(file);
+}
