@@ -1,20 +1,501 @@
 #include "driver/command_loop.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "driver/bench.h"
+#include "driver/book.h"
+#include "driver/config.h"
+#include "driver/engine_turn.h"
+#include "driver/game_log.h"
+#include "eval/eval.h"
+#include "eval/pawn_hash.h"
 #include "platform/input.h"
 #include "position/board.h"
+#include "position/fen.h"
+#include "position/makemove.h"
 #include "position/move.h"
+#include "position/movegen.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int32_t engine_side = BLACK;
+int32_t game_result = 0;
+bool ponder_enabled = false;
+bool fritz_mode = false;
+bool draw_offered = false;
+std::string opponent_name;
+int32_t moves_per_control = 0;
+bool sudden_death = false;
+int32_t increment = 0;
+int32_t own_time = 100000;
+int32_t opponent_time = 0;
+
+namespace {
+
+// What the command just read asks of the loop.
+enum class Next { go_on, quit };
+
+bool think_now = false;  // the engine may take its turn once no command is queued
+
+void reply(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool contains(const std::string& line, const char* word) {
+    return line.find(word) != std::string::npos;
+}
+
+bool is_end_of_input(const std::string& line) {
+    return line.size() == 1 && line[0] == end_of_input_char && stdin_ended();
+}
+
+// The argument of a command: the text from the second character after the keyword's
+// first occurrence, the keyword being followed by one blank.
+std::string argument(const std::string& line, const char* word) {
+    const size_t at = line.find(word) + std::char_traits<char>::length(word) + 1;
+    return at < line.size() ? line.substr(at) : std::string();
+}
+
+// Keeps the value when the text is no whole number.
+void read_number(const std::string& text, int32_t& value) { convert_number(text, value); }
+
+void clear_tables() {
+    clear_tt();
+    clear_pawn_hash();
+}
+
+void regenerate_root() {
+    ply = 0;
+    gen_moves();
+}
+
+// The start position with the driver's per-game resets.
+void start_game(bool keep_tables) {
+    set_start_position(keep_tables);
+    draw_offered = false;
+    draw_offer_count = 0;
+    open_book();
+    regenerate_root();
+}
+
+void new_game() {
+    game_result = 0;
+    start_game(fritz_mode);
+    if (analyze_mode) {
+        engine_side = NO_SIDE;
+    } else {
+        search_interrupted = false;
+        engine_side = BLACK;
+    }
+    if (ics_mode) reply("*whisper Hello from Tarkon v0.90!");
+}
+
+// "level MPS BASE INC". BASE is whole minutes, or minutes and seconds as "M:SS"; a field
+// that is no number counts as 0.
+void set_level(const std::string& line) {
+    const std::string fields = argument(line, "level");
+    const size_t first_blank = fields.find(' ');
+    const size_t second_blank =
+        first_blank == std::string::npos ? std::string::npos : fields.find(' ', first_blank + 1);
+    auto field = [&](size_t from, size_t to) {
+        if (from == std::string::npos || from > fields.size()) return std::string();
+        return fields.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    };
+    const std::string mps = field(0, first_blank);
+    const std::string base =
+        field(first_blank == std::string::npos ? first_blank : first_blank + 1, second_blank);
+    const std::string inc = field(
+        second_blank == std::string::npos ? second_blank : second_blank + 1, std::string::npos);
+
+    int32_t moves = 0, minutes = 0, seconds = 0, inc_seconds = 0;
+    convert_number(mps, moves);
+    const size_t colon = base.find(':');
+    if (colon == std::string::npos) {
+        convert_number(base, minutes);
+    } else {
+        convert_number(base.substr(0, colon), minutes);
+        convert_number(base.substr(colon + 1), seconds);
+    }
+    // Clocks beyond a year of play are clamped, so the centisecond count cannot overflow.
+    if (minutes < 0 || minutes > 500000) minutes = minutes < 0 ? 0 : 500000;
+    if (seconds < 0 || seconds > 59) seconds = 0;
+
+    moves_per_control = moves;
+    sudden_death = moves == 0;
+    capture_margin = minutes < 15 ? 300 : 100;
+    own_time = (minutes * 60 + seconds) * 100;
+    if (sudden_death) {
+        convert_number(inc, inc_seconds);
+        increment = inc_seconds;
+    } else {
+        increment = 0;
+    }
+}
+
+void result_bookkeeping(const std::string& line) {
+    if (engine_side != NO_SIDE && contains(line, "0") && !contains(line, "time")) book_learn(true);
+    if (game_result == 0) {
+        if (contains(line, "0-1"))
+            game_result = 2;
+        else if (contains(line, "1-0"))
+            game_result = 1;
+        else if (contains(line, "1/2"))
+            game_result = 3;
+        else
+            game_result = 4;
+    }
+    think_now = false;
+}
+
+// "white" and "black": the side to move changes, and with it the key. A switch that would
+// leave the side not to move in check is refused.
+void set_side_to_move(int32_t new_side, int32_t new_engine_side) {
+    if (new_side != side) {
+        side = new_side;
+        xside = 1 - new_side;
+        if (!position_playable()) {
+            side = 1 - new_side;
+            xside = new_side;
+            reply("tellusererror Illegal position");
+            return;
+        }
+        hash_key ^= side_key;
+        key_history[game_ply] = hash_key;
+        drop_impossible_rights();
+    }
+    regenerate_root();
+    engine_side = new_engine_side;
+}
+
+void set_up_board(const std::string& line) {
+    if (!set_board(line.substr(line.find("setboard ") + 9))) {
+        reply("tellusererror Illegal position");
+        return;
+    }
+    regenerate_root();
+    engine_side = NO_SIDE;
+}
+
+void show_score() {
+    mate_mode = false;
+    reply("telluser " + std::to_string(evaluate(-10000, 10000)));
+}
+
+void try_moves() {
+    regenerate_root();
+    for (int i = list_start[0]; i < list_end[0]; i++) {
+        if (!make_move(move_stack[i].move)) continue;
+        std::fputs("telluser ", stdout);
+        print_move(move_stack[i].move);
+        mate_mode = false;
+        reply(" " + std::to_string(evaluate(-10000, 10000)));
+        unmake_move();
+    }
+}
+
+void unmake_to_root() {
+    while (ply > 0) unmake_move();
+}
+
+void hint() {
+    think();
+    unmake_to_root();
+    regenerate_root();
+    if (best_move() != 0) {
+        std::fputs("Hint: ", stdout);
+        print_move(best_move());
+        reply("");
+    }
+}
+
+// Puts a piece for the board editor on a square, taking off whatever stood there. False
+// when its colour has no slot left for it.
+bool edit_place(int32_t colour, int32_t type, Square square) {
+    const int base = 16 * colour;
+    for (int slot = 0; slot < 32; slot++) {
+        if (piece_square[slot] != square) continue;
+        const int32_t old = board[square];
+        if (cell_type(old) == PAWN)
+            pawn_material[cell_colour(old)] -= piece_value[PAWN];
+        else
+            material[cell_colour(old)] -= piece_value[cell_type(old)];
+        piece_square[slot] = -1;
+    }
+    board[square] = EMPTY_CELL;
+
+    auto first_free = [](int from, int to) {
+        for (int slot = from; slot <= to; slot++)
+            if (piece_square[slot] < 0) return slot;
+        return -1;
+    };
+    int slot = -1;
+    switch (type) {
+        case KING:
+            slot = base;
+            break;
+        case QUEEN:
+            slot = piece_square[base + 1] < 0 ? base + 1 : first_free(base + 8, base + 15);
+            break;
+        case ROOK:
+            slot = piece_square[base + 2] < 0   ? base + 2
+                   : piece_square[base + 3] < 0 ? base + 3
+                                                : first_free(base + 8, base + 15);
+            break;
+        case PAWN:
+            slot = first_free(base + 8, base + 15);
+            break;
+        default:
+            slot = first_free(base + 4, base + 15);
+            break;
+    }
+    // A second king takes the slot but leaves the first on the board, which "." refuses.
+    if (slot < 0) return false;
+    board[square] = make_cell(colour, type);
+    piece_square[slot] = square;
+    if (type != PAWN && type != KING && slot % 16 >= 8) promoted[colour] = 1;
+    if (type == PAWN)
+        pawn_material[colour] += piece_value[PAWN];
+    else
+        material[colour] += piece_value[type];
+    return true;
+}
+
+// The board editor: lines up to one that begins with ".". The edited position becomes a
+// new game start; one the engine cannot play is refused and the old position comes back.
+Next edit_mode() {
+    PositionSnapshot before;
+    save_position(before);
+    int32_t colour = WHITE;
+    bool lost_piece = false;
+    for (;;) {
+        const std::string line = read_line(false);
+        if (is_end_of_input(line)) {
+            restore_position(before);
+            return Next::quit;
+        }
+        if (!line.empty() && line[0] == '.') break;
+        if (line.empty()) continue;
+        const char c = char(line[0] >= 'a' && line[0] <= 'z' ? line[0] - 'a' + 'A' : line[0]);
+        if (c == '#') {
+            clear_board();
+        } else if (c == 'C') {
+            colour ^= 1;
+        } else if (const char* at = std::strchr("PNBRQK", c); at && c != '\0') {
+            if (line.size() < 3 || line[1] < 'a' || line[1] > 'h' || line[2] < '1' || line[2] > '8')
+                continue;
+            if (!edit_place(colour, int32_t(at - "PNBRQK"),
+                            square_of(line[1] - 'a' + 1, line[2] - '0')))
+                lost_piece = true;
+        }
+    }
+
+    rebuild_slot_of();
+    castle_rights = 0;
+    const int32_t wk = make_cell(WHITE, KING), wr = make_cell(WHITE, ROOK);
+    const int32_t bk = make_cell(BLACK, KING), br = make_cell(BLACK, ROOK);
+    if (board[square_of(5, 1)] == wk && board[square_of(8, 1)] == wr) castle_rights |= 1;
+    if (board[square_of(5, 1)] == wk && board[square_of(1, 1)] == wr) castle_rights |= 2;
+    if (board[square_of(5, 8)] == bk && board[square_of(8, 8)] == br) castle_rights |= 4;
+    if (board[square_of(5, 8)] == bk && board[square_of(1, 8)] == br) castle_rights |= 8;
+    if (lost_piece || !position_playable()) {
+        restore_position(before);
+        reply("tellusererror Illegal position");
+        return Next::go_on;
+    }
+    drop_impossible_rights();
+    draw_offered = false;
+    draw_offer_count = 0;
+    // The undo stack describes the old position, so the edited one starts the game afresh.
+    game_ply = 0;
+    ply = 0;
+    store_root_keys();
+    clear_tables();
+    return Next::go_on;
+}
+
+bool looks_like_a_move(const std::string& line) {
+    return (line.size() == 4 || line.size() == 5) && line[0] >= 'a' && line[0] <= 'h' &&
+           line[1] >= '1' && line[1] <= '8' && line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' &&
+           line[3] <= '8';
+}
+
+// The opponent's move in coordinate text, matched against the root list.
+void opponent_move(const std::string& line) {
+    Move found = 0;
+    if (line.size() >= 4) {
+        const Square from = square_of(line[0] - 'a' + 1, line[1] - '0');
+        const Square to = square_of(line[2] - 'a' + 1, line[3] - '0');
+        for (int i = list_start[0]; i < list_end[0] && !found; i++) {
+            const Move move = move_stack[i].move;
+            if (move_from(move) != from || move_to(move) != to) continue;
+            if (move_flags(move) & FLAG_PROMOTION) {
+                const char letter = line.size() > 4 ? upper_case(line.substr(4, 1))[0] : '\0';
+                if (letter != piece_letters[move_promotion(move)]) continue;
+            }
+            found = move;
+        }
+    }
+    if (found && game_ply >= max_game_plies) {
+        reply("Illegal move (game too long): " + line);
+        return;
+    }
+    if (found && make_move(found)) {
+        undo_stack[game_ply - 1].move_score = 0;
+        regenerate_root();
+        if (analyze_mode) engine_side = side;
+        if (engine_side == side) think_now = true;
+        return;
+    }
+    reply((looks_like_a_move(line) ? "Illegal move: " : "Error (unknown command): ") + line);
+}
+
+// One command line, by the first test of the command table that it passes.
+Next interpret(const std::string& line) {
+    if (is_end_of_input(line)) return Next::quit;
+    if (line.empty() || line == "." || line == "xboard" || line == "post" || line == "nopost" ||
+        line == "random" || contains(line, "accepted")) {
+        return Next::go_on;
+    }
+    if (contains(line, "new")) {
+        new_game();
+    } else if (contains(line, "level")) {
+        set_level(line);
+    } else if (contains(line, "quit")) {
+        return Next::quit;
+    } else if (contains(line, "force")) {
+        engine_side = NO_SIDE;
+        think_now = false;
+    } else if (contains(line, "protover 2")) {
+        reply("feature analyze=1 setboard=1 ping=1 name=1 done=1");
+    } else if (contains(line, "easy")) {
+        ponder_enabled = false;
+    } else if (contains(line, "fritz")) {
+        fritz_mode = true;
+    } else if (fritz_mode && contains(line, "reset")) {
+        clear_tables();
+    } else if (contains(line, "hard")) {
+        ponder_enabled = true;
+    } else if (contains(line, "white")) {
+        set_side_to_move(WHITE, BLACK);
+    } else if (contains(line, "result")) {
+        result_bookkeeping(line);
+    } else if (contains(line, "draw")) {
+        draw_offered = true;
+    } else if (contains(line, "black")) {
+        set_side_to_move(BLACK, WHITE);
+    } else if (contains(line, "bench")) {
+        int32_t depth = 1;
+        read_number(argument(line, "bench"), depth);
+        engine_side = NO_SIDE;
+        bench(depth < 1 ? 1 : depth);
+    } else if (contains(line, "setboard ")) {
+        set_up_board(line);
+    } else if (contains(line, "name")) {
+        opponent_name = argument(line, "name");
+    } else if (contains(line, "otim")) {
+        read_number(argument(line, "otim"), opponent_time);
+    } else if (contains(line, "time")) {
+        int32_t time = own_time;
+        if (convert_number(argument(line, "time"), time)) own_time = opponent_time = time;
+    } else if (line == "go") {
+        engine_side = side;
+        think_now = true;
+    } else if (line == "phash") {
+        reply(std::to_string(compute_hash_key()));
+    } else if (line == "score") {
+        show_score();
+    } else if (line == "try") {
+        try_moves();
+    } else if (contains(line, "hint")) {
+        hint();
+    } else if (contains(line, "undo")) {
+        if (game_ply > 0) {
+            unmake_move();
+            regenerate_root();
+            if (analyze_mode) engine_side = side;
+        }
+    } else if (contains(line, "remove")) {
+        if (game_ply >= 2) {
+            unmake_move();
+            unmake_move();
+            regenerate_root();
+        }
+    } else if (contains(line, "edit")) {
+        const Next next = edit_mode();
+        regenerate_root();
+        return next;
+    } else if (analyze_mode && contains(line, "exit")) {
+        analyze_mode = false;
+        regenerate_root();
+        engine_side = NO_SIDE;
+        think_now = false;
+    } else if (contains(line, "analyze")) {
+        analyze_mode = true;
+        engine_side = side;
+        think_now = true;
+    } else if (contains(line, "ping")) {
+        reply("pong" + line.substr(line.find("ping") + 4));
+    } else if (line == "bk") {
+        if (!book_listing()) reply(" Out of book");
+        reply("");
+    } else {
+        opponent_move(line);
+    }
+    return Next::go_on;
+}
+
+// Reads and carries out commands until the engine may think, or the conversation ends.
+Next read_commands() {
+    do {
+        think_now = side == engine_side;
+        // A line already waiting is looked at before the queue is served: "result" and
+        // "force" must stop the engine from thinking at once. While the queue is full the
+        // line stays in the input buffer, so nothing is lost or reordered.
+        if (input_waiting() && pending_count < pending_capacity) {
+            const std::string line = read_line(true);
+            if (is_end_of_input(line) || line == "quit") return Next::quit;
+            if (contains(line, "result") || line == "force") think_now = false;
+            queue_line(line);
+        }
+        if (interpret(read_line(false)) == Next::quit) return Next::quit;
+    } while (!think_now || pending_count > 0);
+    return Next::go_on;
+}
+
+}  // namespace
 
 void command_loop() {
-    std::printf("\n");
-    std::fflush(stdout);
-    set_start_position(false);
+    input_waiting();
+    reply("");
+    time_budget = 300000;
+    max_depth = 10000;
+    time_factor = 19;
+    own_time = 100000;
+    opponent_name.clear();
+    start_game(false);
+    search_interrupted = false;
+    engine_side = BLACK;
+    engine_score = 0;
+    learn_score = 0;
+    ponder_enabled = false;
+    analyze_mode = false;
+    pondering = false;
+    game_result = 0;
 
-    const std::string end_of_input(1, end_of_input_char);
     for (;;) {
-        std::string line = read_line(false);
-        if (line == "quit" || line == end_of_input) return;
+        if (log_enabled && game_result >= 1) write_game_record();
+        // A GUI that went away cannot see the engine's moves: stop playing, keep reading.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) engine_side = NO_SIDE;
+        if (!input_waiting() && pending_count == 0 && side == engine_side) {
+            const TurnResult turn = engine_turn();
+            if (turn == TurnResult::game_ended) continue;
+            if (turn == TurnResult::quit) return;
+        }
+        if (read_commands() == Next::quit) break;
     }
+    if (log_enabled && game_result >= 0) write_game_record();
 }

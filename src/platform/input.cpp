@@ -12,13 +12,15 @@
 static char read_buffer[65536];
 static size_t buffer_next = 0;  // first byte not yet handed out
 static size_t buffer_end = 0;   // one past the last byte read
-// Set for good at end of input, at a read error, or at a character 26.
+// Set for good at end of input or at a read error.
 static bool input_ended = false;
 
 void ignore_interrupt_signals() {
     signal(SIGINT, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
 }
+
+bool stdin_ended() { return input_ended && buffer_next == buffer_end; }
 
 bool input_waiting() {
     if (buffer_next < buffer_end || input_ended) return true;
@@ -61,13 +63,6 @@ std::string read_stdin_line() {
         size_t available = buffer_end - buffer_next;
         const char* stop = static_cast<const char*>(std::memchr(start, '\n', available));
         size_t length = stop ? size_t(stop - start) : available;
-        if (const void* mark = std::memchr(start, end_of_input_char, length)) {
-            // The old end-of-file character: nothing after it is ever read.
-            line.append(start, size_t(static_cast<const char*>(mark) - start));
-            buffer_next = buffer_end;
-            input_ended = true;
-            break;
-        }
         line.append(start, length);
         buffer_next += length;
         if (stop) {

@@ -13,6 +13,9 @@ void ignore_interrupt_signals();
 // it has ended or failed (so that the reader gets to see the end). Never blocks.
 bool input_waiting();
 // The next line of standard input, blocking until a line feed; carriage returns dropped.
-// At end of input (or a character 26) returns the one-character line holding 26.
-// A last line without a line feed is returned before that.
+// At end of input returns the one-character line holding 26, for good. A last line
+// without a line feed is returned before that.
 std::string read_stdin_line();
+// True once standard input has ended and every byte of it has been handed out, so that a
+// line holding 26 really means the end and not a stray byte typed by someone.
+bool stdin_ended();

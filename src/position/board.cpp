@@ -166,3 +166,30 @@ void rebuild_slot_of() {
     for (int slot = 0; slot < 32; slot++)
         if (piece_square[slot] >= 0) slot_of[piece_square[slot]] = slot;
 }
+
+void save_position(PositionSnapshot& p) {
+    for (int s = 0; s < 192; s++) p.board[s] = board[s], p.slot_of[s] = slot_of[s];
+    for (int i = 0; i < 32; i++) p.piece_square[i] = piece_square[i];
+    p.side = side, p.castle_rights = castle_rights, p.ep_square = ep_square, p.fifty = fifty;
+    p.ply = ply, p.game_ply = game_ply;
+    for (int c = 0; c < 2; c++) {
+        p.material[c] = material[c], p.pawn_material[c] = pawn_material[c];
+        p.promoted[c] = promoted[c];
+    }
+    p.hash_key = hash_key, p.pawn_key = pawn_key;
+    p.key0 = key_history[0], p.pawn_key0 = pawn_key_history[0];
+}
+
+void restore_position(const PositionSnapshot& p) {
+    for (int s = 0; s < 192; s++) board[s] = p.board[s], slot_of[s] = p.slot_of[s];
+    for (int i = 0; i < 32; i++) piece_square[i] = p.piece_square[i];
+    side = p.side, xside = 1 - p.side;
+    castle_rights = p.castle_rights, ep_square = p.ep_square, fifty = p.fifty;
+    ply = p.ply, game_ply = p.game_ply;
+    for (int c = 0; c < 2; c++) {
+        material[c] = p.material[c], pawn_material[c] = p.pawn_material[c];
+        promoted[c] = p.promoted[c];
+    }
+    hash_key = p.hash_key, pawn_key = p.pawn_key;
+    key_history[0] = p.key0, pawn_key_history[0] = p.pawn_key0;
+}

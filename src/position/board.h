@@ -128,3 +128,13 @@ void set_start_position(bool keep_tables);
 void clear_board();
 // Rebuilds slot_of from piece_square.
 void rebuild_slot_of();
+
+// The position at game_ply 0 of a set-up, kept to put back a set-up that went wrong.
+struct PositionSnapshot {
+    int32_t board[192], piece_square[32], slot_of[192];
+    int32_t side, castle_rights, ep_square, fifty, ply, game_ply;
+    int32_t material[2], pawn_material[2], promoted[2];
+    uint32_t hash_key, pawn_key, key0, pawn_key0;
+};
+void save_position(PositionSnapshot& snapshot);
+void restore_position(const PositionSnapshot& snapshot);

@@ -11,39 +11,6 @@ Solution solutions[max_solutions];
 
 namespace {
 
-// Everything a refused line must leave as it was.
-struct SavedPosition {
-    int32_t board[192], piece_square[32], slot_of[192];
-    int32_t side, castle_rights, ep_square, fifty, ply, game_ply;
-    int32_t material[2], pawn_material[2], promoted[2];
-    uint32_t hash_key, pawn_key, key0, pawn_key0;
-};
-
-void save(SavedPosition& p) {
-    for (int s = 0; s < 192; s++) p.board[s] = board[s], p.slot_of[s] = slot_of[s];
-    for (int i = 0; i < 32; i++) p.piece_square[i] = piece_square[i];
-    p.side = side, p.castle_rights = castle_rights, p.ep_square = ep_square, p.fifty = fifty;
-    p.ply = ply, p.game_ply = game_ply;
-    for (int c = 0; c < 2; c++)
-        p.material[c] = material[c], p.pawn_material[c] = pawn_material[c],
-        p.promoted[c] = promoted[c];
-    p.hash_key = hash_key, p.pawn_key = pawn_key;
-    p.key0 = key_history[0], p.pawn_key0 = pawn_key_history[0];
-}
-
-void restore(const SavedPosition& p) {
-    for (int s = 0; s < 192; s++) board[s] = p.board[s], slot_of[s] = p.slot_of[s];
-    for (int i = 0; i < 32; i++) piece_square[i] = p.piece_square[i];
-    side = p.side, xside = 1 - p.side;
-    castle_rights = p.castle_rights, ep_square = p.ep_square, fifty = p.fifty;
-    ply = p.ply, game_ply = p.game_ply;
-    for (int c = 0; c < 2; c++)
-        material[c] = p.material[c], pawn_material[c] = p.pawn_material[c],
-        promoted[c] = p.promoted[c];
-    hash_key = p.hash_key, pawn_key = p.pawn_key;
-    key_history[0] = p.key0, pawn_key_history[0] = p.pawn_key0;
-}
-
 int piece_type_of_letter(char c) {
     switch (c | 0x20) {
         case 'p':
@@ -129,31 +96,37 @@ void read_solutions(const std::string& ops, size_t at, bool best, int& count) {
     }
 }
 
-bool playable() {
-    for (int colour = 0; colour < 2; colour++) {
-        if (piece_square[16 * colour] < 0) return false;  // a side without its king
-        for (int slot = 16 * colour + 8; slot < 16 * colour + 16; slot++) {
-            const Square s = piece_square[slot];
-            if (s >= 0 && cell_type(board[s]) == PAWN && (rank_of(s) == 1 || rank_of(s) == 8))
-                return false;
-        }
+}  // namespace
+
+bool position_playable() {
+    // Board and piece lists agree: every piece has a slot of its colour, kings in the
+    // king slots, pawns in pawn slots and never on the first or last rank.
+    for (Square s = 0; s < 192; s++) {
+        if (!on_board(s) || board[s] == EMPTY_CELL) continue;
+        const int32_t slot = slot_of[s];
+        if (slot < 0 || piece_square[slot] != s || cell_colour(board[s]) != slot / 16) return false;
+        const int32_t type = cell_type(board[s]);
+        if ((type == KING) != (slot % 16 == 0)) return false;
+        if (type == PAWN && (slot % 16 < 8 || rank_of(s) == 1 || rank_of(s) == 8)) return false;
     }
+    for (int slot = 0; slot < 32; slot++)
+        if (piece_square[slot] >= 0 && slot_of[piece_square[slot]] != slot) return false;
+    if (piece_square[0] < 0 || piece_square[16] < 0) return false;
+    // The side that just moved may not have left its king in check.
     return !attacked(side, piece_square[16 * xside]);
 }
 
-// Castling rights need the king and the rook on their home squares.
-void drop_impossible_castling() {
+void drop_impossible_rights() {
+    // Castling rights need the king and the rook on their home squares.
     const int32_t wk = make_cell(WHITE, KING), wr = make_cell(WHITE, ROOK);
     const int32_t bk = make_cell(BLACK, KING), br = make_cell(BLACK, ROOK);
     if (board[square_of(5, 1)] != wk || board[square_of(8, 1)] != wr) castle_rights &= ~1;
     if (board[square_of(5, 1)] != wk || board[square_of(1, 1)] != wr) castle_rights &= ~2;
     if (board[square_of(5, 8)] != bk || board[square_of(8, 8)] != br) castle_rights &= ~4;
     if (board[square_of(5, 8)] != bk || board[square_of(1, 8)] != br) castle_rights &= ~8;
-}
 
-// An en-passant square needs the pawn that just stepped over it, with the square and the
-// one the pawn came from empty.
-void drop_impossible_en_passant() {
+    // An en-passant square needs the pawn that just stepped over it, with the square and
+    // the one the pawn came from empty.
     if (ep_square < 0) return;
     const int forward = side == WHITE ? 16 : -16;  // from the square to the pawn that moved
     const int32_t pawn = make_cell(xside, PAWN);
@@ -163,13 +136,11 @@ void drop_impossible_en_passant() {
         ep_square = -1;
 }
 
-}  // namespace
-
 bool load_position(const std::string& line) {
     for (Solution& solution : solutions) solution = {"", true};
 
-    SavedPosition saved;
-    save(saved);
+    PositionSnapshot saved;
+    save_position(saved);
     for (int s = 0; s < 192; s++) board[s] = on_board(s) ? EMPTY_CELL : OFFBOARD_CELL;
     for (int slot = 0; slot < 32; slot++) piece_square[slot] = -1;
     for (int c = 0; c < 2; c++) material[c] = pawn_material[c] = promoted[c] = 0;
@@ -227,12 +198,11 @@ bool load_position(const std::string& line) {
         read_solutions(ops, at + 2, false, count);
 
     rebuild_slot_of();
-    if (!placed || !playable()) {
-        restore(saved);
+    if (!placed || !position_playable()) {
+        restore_position(saved);
         return false;
     }
-    drop_impossible_castling();
-    drop_impossible_en_passant();
+    drop_impossible_rights();
     store_root_keys();
     clear_tt();
     clear_pawn_hash();

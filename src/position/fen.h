@@ -23,5 +23,12 @@ bool load_position(const std::string& line);
 // load_position, then on success prints "fifty=" with the half-move clock and one line
 // per solution move with " TRUE" (bm) or " FALSE" (am).
 bool set_board(const std::string& line);
+// True when the position can be searched soundly: board and piece lists agree, each side
+// has its one king in its king slot, no pawn stands on the first or last rank and the side
+// not to move is not in check.
+bool position_playable();
+// Drops castling rights whose king or rook is not at home, and an en-passant square
+// without the pawn that just stepped over it.
+void drop_impossible_rights();
 // True when the algebraic text names the move in the current position.
 bool san_matches(Move move, const std::string& text);

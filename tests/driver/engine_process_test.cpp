@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 // The four start-up lines with every setting at its default, then the command loop's
 // empty line.
@@ -77,4 +78,19 @@ TEST(engine_process, reports_tables_too_large_for_memory) {
     EXPECT_NE(run.err.find("not enough memory"), std::string::npos) << run.err;
     ASSERT_EQ(run.lines.size(), 4u);  // the start-up lines come first; no command loop
     EXPECT_EQ(run.lines[1], "hash size=805306356");
+}
+
+TEST(engine_process, keeps_reading_commands_when_its_output_is_gone) {
+    engine_process engine;
+    ASSERT_TRUE(start_engine(engine));
+    ASSERT_TRUE(wait_for_output(engine, "log=FALSE\n\n"));
+    // The GUI stops listening; replies now fail, and the engine must neither die of it
+    // nor stop reading.
+    close(engine.out_fd);
+    engine.out_fd = -1;
+    send_input(engine, "protover 2\nping 1\nnew\ne2e4\ngo\nping 2\nquit\n");
+    engine_result run = finish_engine(engine);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 0);
 }

@@ -3,50 +3,12 @@
 #include "platform/input.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
-// Runs body in a child process and returns what it reported: "" when all was well.
-// A body that blocks is killed by an alarm, so a reader that hangs fails the test.
-static std::string in_child(const std::function<std::string()>& body) {
-    int report[2];
-    if (pipe(report) != 0) return "pipe failed";
-    pid_t pid = fork();
-    if (pid < 0) return "fork failed";
-    if (pid == 0) {
-        close(report[0]);
-        alarm(10);
-        std::string failure = body();
-        if (write(report[1], failure.data(), failure.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    close(report[1]);
-    std::string failure;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(report[0], buffer, sizeof buffer)) > 0)
-        failure.append(buffer, size_t(count));
-    close(report[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        return failure + " (child ended by signal " + std::to_string(WTERMSIG(status)) + ")";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return failure + " (child failed)";
-    return failure;
-}
-
-// Makes fd 0 read text from a temporary file; it may be larger than any pipe.
-static bool stdin_from_text(const std::string& text) {
-    FILE* file = std::tmpfile();
-    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size()) return false;
-    std::rewind(file);
-    return dup2(fileno(file), 0) == 0;
-}
+#include "support/child.h"
 
 // Makes fd 0 the read end of a new pipe; returns the write end, or -1.
 static int stdin_from_pipe() {
@@ -83,8 +45,10 @@ TEST(read_stdin_line, lines_and_end_of_input) {
         {"", {end_line}},
         {"abc\x1a"
          "def\nghi\n",
-         {"abc", end_line}},  // nothing after character 26 is read
-        {"x\n\x1a\ny\n", {"x", end_line}},
+         {"abc\x1a"
+          "def",
+          "ghi", end_line}},  // character 26 is an ordinary byte in a pipe
+        {"x\n\x1a\ny\n", {"x", end_line, "y", end_line}},
         {std::string(1 << 20, 'm') + "\nnext\n", {std::string(1 << 20, 'm'), "next", end_line}},
     };
     for (const lines_case& c : cases) {
@@ -92,7 +56,13 @@ TEST(read_stdin_line, lines_and_end_of_input) {
         EXPECT_EQ(in_child([&c] {
                       if (!stdin_from_text(c.input)) return std::string("no input file");
                       std::string failures;
-                      for (const std::string& line : c.lines) failures += expect_line(line);
+                      for (size_t i = 0; i < c.lines.size(); i++) {
+                          failures += expect_line(c.lines[i]);
+                          // Of the lines holding 26, only the last stands for the real end.
+                          if (c.lines[i] == end_line && stdin_ended() != (i + 1 == c.lines.size()))
+                              failures +=
+                                  "stdin_ended wrong after line " + std::to_string(i) + "; ";
+                      }
                       // The end is handed out for good.
                       failures += expect_line(end_line);
                       failures += expect_line(end_line);

@@ -215,3 +215,28 @@ engine_result run_engine_process(const std::string& input, const char* config,
     send_input(engine, input);
     return finish_engine(engine);
 }
+
+std::vector<std::string> converse(engine_process& engine, const std::string& text, int timeout_ms) {
+    const std::string pong = "pong " + std::to_string(engine.next_ping) + "\n";
+    send_input(engine, text + "ping " + std::to_string(engine.next_ping++) + "\n");
+    if (!wait_for_output(engine, pong, timeout_ms)) {
+        ADD_FAILURE() << "no " << pong << "after: " << text.substr(0, 200);
+        return {};
+    }
+    const size_t end = engine.out.find(pong, engine.answered);
+    std::vector<std::string> lines =
+        split_lines(engine.out.substr(engine.answered, end - engine.answered));
+    engine.answered = end + pong.size();
+    return lines;
+}
+
+bool start_conversation(engine_process& engine, const char* config) {
+    if (!start_engine(engine, config)) return false;
+    const std::vector<std::string> start = converse(engine, "");
+    // The start-up lines and the command loop's empty line.
+    if (start.size() != 5 || !start[4].empty()) {
+        ADD_FAILURE() << "unexpected start of conversation";
+        return false;
+    }
+    return true;
+}

@@ -15,6 +15,8 @@ struct engine_process {
     std::string dir;       // the temporary directory holding the copied binary
     std::string unsent;    // input not yet taken by the pipe
     std::string out, err;  // everything read so far
+    size_t answered = 0;   // length of out already handed to the conversation
+    int next_ping = 900000;
 };
 
 struct engine_result {
@@ -41,3 +43,12 @@ engine_result finish_engine(engine_process& engine, bool keep_input_open = false
 // The whole run in one call: start, send input, close standard input, collect.
 engine_result run_engine_process(const std::string& input, const char* config = nullptr,
                                  long address_space_limit = 0);
+
+// Sends text (whole lines) followed by "ping N" with a fresh N, and waits for "pong N".
+// Returns the output lines after the previous conversation's pong and before this one;
+// fails the test when no pong comes within timeout_ms.
+std::vector<std::string> converse(engine_process& engine, const std::string& text,
+                                  int timeout_ms = 20000);
+// Starts the engine and reads past its start-up lines; false, with a test failure, when
+// it does not start.
+bool start_conversation(engine_process& engine, const char* config = nullptr);

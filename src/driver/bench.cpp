@@ -1,0 +1,4 @@
+#include "driver/bench.h"
+
+// There is no search to time yet.
+void bench(int) {}

@@ -1,0 +1,186 @@
+// The command loop through the real binary, line by line as a GUI talks to it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+struct step {
+    std::string input;  // lines sent, each ended by a line feed
+    lines replies;      // what comes back before the next pong
+};
+
+struct conversation {
+    const char* name;
+    std::vector<step> steps;
+};
+
+const conversation conversations[] = {
+    {"protocol basics",
+     {{"xboard\nprotover 2\n", {"feature analyze=1 setboard=1 ping=1 name=1 done=1"}},
+      {"ping 7\n", {"pong 7"}},
+      {"ping\n", {"pong"}},
+      {"\n.\npost\nnopost\nrandom\naccepted setboard\nrejected usermove\n",
+       {"Error (unknown command): rejected usermove"}},
+      {"easy\nhard\ncomputer\n", {"Error (unknown command): computer"}}}},
+
+    {"moves and the two error lines",
+     {{"force\ne2e4\ne7e5x\n", {}},  // characters after the move are ignored
+      {"e2e5\n", {"Illegal move: e2e5"}},
+      {"g1f3\nb8c6\n", {}},
+      {"e9e4\n", {"Error (unknown command): e9e4"}},
+      {"hello\n", {"Error (unknown command): hello"}},
+      {"a7\n", {"Error (unknown command): a7"}},
+      {"f1b5f\n", {}},
+      {"d8d5x9\n", {"Error (unknown command): d8d5x9"}},  // not legal, and too long to be a move
+      {"d8d5\n", {"Illegal move: d8d5"}},
+      {"E2E4\n", {"Error (unknown command): E2E4"}}}},
+
+    {"promotion letters",
+     {{"setboard 4k3/P7/8/8/8/8/8/4K3 w - - 0 1\n", {"fifty=0"}},
+      {"a7a8\n", {"Illegal move: a7a8"}},  // a promotion needs its letter
+      {"a7a8k\n", {"Illegal move: a7a8k"}},
+      {"a7a8q\nundo\na7a8Q\nundo\na7a8n\nundo\na7a8r\n", {}},
+      {"a7a8q\n", {"Illegal move: a7a8q"}}}},
+
+    {"keyword order",
+     {{"new\nforce\nname blackbird\ne2e4\n", {"Illegal move: e2e4"}},  // "black" is in the name
+      {"e7e5\n", {}},
+      {"exit\n", {"Error (unknown command): exit"}},
+      {"reset\n", {"Error (unknown command): reset"}},
+      {"fritz\nreset\n", {}},
+      {"otim 4000\ntime 5000\nlevel 40 5 0\ndraw\nresult 1/2-1/2 {agreed}\n", {}}}},
+
+    {"set-up lines",
+     {{"setboard 4k3/8/8/8/8/8/8/4K1N1 w - - bm Nf3 Ne2;\n", {"fifty=0", "Nf3 TRUE", "Ne2 TRUE"}},
+      {"setboard 8/8/8/8/8/8/8/8 w - - 0 1\n", {"tellusererror Illegal position"}},
+      {"setboard 4k3/8/8/8/8/8/8/4K2r b - - 0 1\n", {"tellusererror Illegal position"}},
+      {"g1f3\n", {}},  // the refused lines left the knight where it was
+      {"setboard\n", {"Error (unknown command): setboard"}}}},
+
+    {"analysis mode",
+     {{"force\nanalyze\ne2e4\nundo\n", {}},
+      {"exit\n", {}},
+      {"exit\n", {"Error (unknown command): exit"}}}},
+
+    {"the board editor",
+     {{"edit\n#\nKe1\nRh1\nPe4\nc\nKe8\n.\ne1g1\n", {}},  // castling rights from the placement
+      {"edit\n#\nKe1\nKe2\nc\nKe8\n.\n", {"tellusererror Illegal position"}},  // two kings
+      {"e1g1\n", {"Illegal move: e1g1"}},  // the refused edit left the castled position
+      {"edit\n#\nKe1\nPa8\nc\nKe8\n.\n", {"tellusererror Illegal position"}},  // pawn on rank 8
+      // White, not to move, in check.
+      {"edit\n#\nKe1\nc\nKe8\nQe2\n.\n", {"tellusererror Illegal position"}}}},
+};
+
+}  // namespace
+
+TEST(conversation, command_table) {
+    for (const conversation& c : conversations) {
+        SCOPED_TRACE(c.name);
+        engine_process engine;
+        ASSERT_TRUE(start_conversation(engine));
+        for (const step& s : c.steps) {
+            SCOPED_TRACE(s.input);
+            EXPECT_EQ(converse(engine, s.input), s.replies);
+        }
+        const engine_result end = finish_engine(engine);
+        EXPECT_EQ(end.exit_code, 0);
+    }
+}
+
+// The position key, read with "phash".
+static std::string key(engine_process& engine) {
+    const lines reply = converse(engine, "phash\n");
+    return reply.size() == 1 ? reply[0] : "no key";
+}
+
+TEST(conversation, undo_remove_and_new_come_back_to_the_same_position) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+    const std::string start = key(engine);
+    EXPECT_EQ(converse(engine, "undo\nremove\n"), lines{});  // nothing to take back
+    EXPECT_EQ(key(engine), start);
+    EXPECT_EQ(converse(engine, "force\ne2e4\n"), lines{});
+    const std::string after_e4 = key(engine);
+    EXPECT_NE(after_e4, start);
+    EXPECT_EQ(converse(engine, "e7e5\ng1f3\nremove\n"), lines{});
+    EXPECT_EQ(key(engine), after_e4);
+    EXPECT_EQ(converse(engine, "remove\n"), lines{});  // one move left: remove does nothing
+    EXPECT_EQ(key(engine), after_e4);
+    EXPECT_EQ(converse(engine, "undo\n"), lines{});
+    EXPECT_EQ(key(engine), start);
+    EXPECT_EQ(converse(engine, "d2d4\nd7d5\nnew\n"), lines{});
+    EXPECT_EQ(key(engine), start);
+    EXPECT_EQ(converse(engine, "force\ne2e4\n"), lines{});
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+TEST(conversation, the_editor_builds_what_setboard_reads) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+    EXPECT_EQ(converse(engine, "setboard r3k3/8/8/8/8/8/3P4/R3K3 w Qq - 0 1\n"), lines{"fifty=0"});
+    const std::string from_fen = key(engine);
+    EXPECT_EQ(converse(engine, "new\nedit\n#\nKe1\nRa1\nPd2\nc\nKe8\nRa8\n.\n"), lines{});
+    EXPECT_EQ(key(engine), from_fen);
+    // Castling was set from the placement: both sides may castle long.
+    EXPECT_EQ(converse(engine, "force\ne1c1\ne8c8\n"), lines{});
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+TEST(conversation, a_game_longer_than_the_undo_stack_is_refused_cleanly) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+    std::string shuffle = "force\n";
+    for (int i = 0; i < 1000; i++) shuffle += "g1f3\ng8f6\nf3g1\nf6g8\n";
+    EXPECT_EQ(converse(engine, shuffle, 60000), lines{});
+    EXPECT_EQ(converse(engine, "g1f3\n"), lines{"Illegal move (game too long): g1f3"});
+    EXPECT_EQ(converse(engine, "undo\nf6g8\n"), lines{});  // room again after taking one back
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+TEST(conversation, hostile_input_leaves_the_engine_answering) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+
+    const std::string huge(1 << 20, 'x');
+    const lines reply = converse(engine, huge + "\n");
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0], "Error (unknown command): " + huge);
+
+    // Binary lines: any byte but the line feed, the end-of-file character included.
+    std::mt19937 random(7);
+    for (int i = 0; i < 50; i++) {
+        std::string line;
+        for (int j = 0; j < 200; j++) {
+            char c = char(random() % 256);
+            line += c == '\n' ? '\x1a' : c;
+        }
+        converse(engine, line + "\n");
+    }
+
+    // Every command keyword with garbage after it.
+    const char* keywords[] = {"accepted", "new",   "level",     "force",   "protover 2", "easy",
+                              "fritz",    "reset", "hard",      "white",   "result",     "draw",
+                              "black",    "bench", "setboard ", "name",    "otim",       "time",
+                              "hint",     "undo",  "remove",    "analyze", "exit",       "ping"};
+    for (const char* keyword : keywords)
+        converse(engine, std::string(keyword) + " \x01zz\xff 12x :-\n");
+    converse(engine, "edit \x02garbage\nQz9\nK\nXe4\n.\n");
+
+    // Five thousand lines at once come back in order, none lost.
+    std::string burst;
+    for (int i = 0; i < 5000; i++) burst += "ping " + std::to_string(i) + "\n";
+    const lines pongs = converse(engine, burst, 60000);
+    ASSERT_EQ(pongs.size(), 5000u);
+    for (int i = 0; i < 5000; i++) ASSERT_EQ(pongs[size_t(i)], "pong " + std::to_string(i));
+
+    EXPECT_EQ(converse(engine, "protover 2\n"),
+              lines{"feature analyze=1 setboard=1 ping=1 name=1 done=1"});
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
