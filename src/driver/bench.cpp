@@ -1,4 +1,106 @@
 #include "driver/bench.h"
 
-// There is no search to time yet.
-void bench(int) {}
+#include <cstdio>
+
+#include "driver/book.h"
+#include "eval/pawn_hash.h"
+#include "platform/clock.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/tables.h"
+#include "search/search.h"
+#include "search/timecontrol.h"
+#include "search/tt.h"
+
+namespace {
+
+constexpr int32_t X = OFFBOARD_CELL, E = EMPTY_CELL;
+constexpr int32_t r = make_cell(BLACK, ROOK), n = make_cell(BLACK, KNIGHT),
+                  b = make_cell(BLACK, BISHOP), q = make_cell(BLACK, QUEEN),
+                  k = make_cell(BLACK, KING), p = make_cell(BLACK, PAWN);
+constexpr int32_t R = make_cell(WHITE, ROOK), N = make_cell(WHITE, KNIGHT),
+                  B = make_cell(WHITE, BISHOP), Q = make_cell(WHITE, QUEEN),
+                  K = make_cell(WHITE, KING), P = make_cell(WHITE, PAWN);
+
+// 1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1
+// clang-format off
+constexpr int32_t bench_cells_64[64] = {
+    E, r, b, E, E, r, k, E,  // 8
+    p, E, E, E, E, p, p, p,  // 7
+    E, p, E, q, p, E, n, E,  // 6
+    E, E, E, n, E, E, N, E,  // 5
+    E, E, p, P, E, E, E, E,  // 4
+    E, E, P, E, E, E, P, E,  // 3
+    P, P, Q, E, E, P, B, P,  // 2
+    R, E, B, E, R, E, K, E,  // 1
+};
+
+constexpr int32_t bench_slots_64[64] = {
+    -1, 18, 20, -1, -1, 19, 16, -1,  // 8
+    24, -1, -1, -1, -1, 28, 29, 30,  // 7
+    -1, 25, -1, 17, 27, -1, 22, -1,  // 6
+    -1, -1, -1, 23, -1, -1,  6, -1,  // 5
+    -1, -1, 26, 11, -1, -1, -1, -1,  // 4
+    -1, -1, 10, -1, -1, -1, 13, -1,  // 3
+     8,  9,  1, -1, -1, 12,  5, 14,  // 2
+     2, -1,  4, -1,  3, -1,  0, -1,  // 1
+};
+// clang-format on
+
+constexpr CellTable bench_cells = expand_64(bench_cells_64, X);
+constexpr CellTable bench_slots = expand_64(bench_slots_64, -1);
+
+void set_bench_position() {
+    for (int slot = 0; slot < 32; slot++) piece_square[slot] = -1;
+    for (Square s = 0; s < 192; s++) {
+        board[s] = bench_cells.v[s];
+        slot_of[s] = bench_slots.v[s];
+        if (slot_of[s] >= 0) piece_square[slot_of[s]] = s;
+    }
+    pawn_material[WHITE] = pawn_material[BLACK] = 7 * piece_value[PAWN];
+    material[WHITE] =
+        2 * piece_value[ROOK] + piece_value[QUEEN] + piece_value[KNIGHT] + 2 * piece_value[BISHOP];
+    material[BLACK] =
+        2 * piece_value[ROOK] + piece_value[QUEEN] + piece_value[BISHOP] + 2 * piece_value[KNIGHT];
+    side = WHITE;
+    xside = BLACK;
+    castle_rights = 0;
+    ep_square = -1;
+    ply = 0;
+    game_ply = 0;
+    fifty = 0;
+    promoted[WHITE] = promoted[BLACK] = 0;
+    store_root_keys();
+}
+
+}  // namespace
+
+void bench(int depth) {
+    in_book = false;
+    set_bench_position();
+    time_budget = 100000;
+    max_depth = depth;
+    fixed_time = true;
+
+    int32_t best_time = 0;
+    for (int run = 0; run < 3; run++) {
+        clear_tt();
+        clear_pawn_hash();
+        think();
+        while (ply > 0) unmake_move();
+        const int32_t time = tick_count() - search_start;
+        std::printf("Time: %7d ms\n", time);
+        if (run == 0 || time < best_time) best_time = time;
+    }
+    std::printf("\nNodes: %llu\nBest time: %7d\n", (unsigned long long)node_count, best_time);
+    if (best_time != 0) {
+        std::printf("Nodes per second: %lld\n",
+                    (long long)(double(node_count) * 1000.0 / double(best_time)));
+        max_depth = 10000;
+    } else {
+        std::printf("(invalid)\n");
+    }
+    // The benchmark's fixed search must not carry over into the game.
+    fixed_time = false;
+    std::fflush(stdout);
+}

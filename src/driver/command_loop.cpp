@@ -18,6 +18,7 @@
 #include "position/move.h"
 #include "position/movegen.h"
 #include "search/search.h"
+#include "search/timecontrol.h"
 #include "search/tt.h"
 
 int32_t engine_side = BLACK;
@@ -392,6 +393,7 @@ Next interpret(const std::string& line) {
         read_number(argument(line, "bench"), depth);
         engine_side = NO_SIDE;
         bench(depth < 1 ? 1 : depth);
+        if (quit_requested) return Next::quit;
     } else if (contains(line, "setboard ")) {
         set_up_board(line);
     } else if (contains(line, "name")) {
@@ -412,6 +414,7 @@ Next interpret(const std::string& line) {
         try_moves();
     } else if (contains(line, "hint")) {
         hint();
+        if (quit_requested) return Next::quit;
     } else if (contains(line, "undo")) {
         if (game_ply > 0) {
             unmake_move();

@@ -1,7 +1,125 @@
 #include "driver/suite.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
-void run_test_suite(int, char**) {
-    std::fprintf(stderr, "Tarkon: the test-suite mode is not available in this build\n");
+#include "driver/config.h"
+#include "platform/clock.h"
+#include "position/board.h"
+#include "position/fen.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "search/search.h"
+#include "search/timecontrol.h"
+
+namespace {
+
+// The next line that holds a position: at least ten characters, not a comment.
+bool next_position_line(std::string& line) {
+    while (read_suite_line(line))
+        if (line.size() >= 10 && line[0] != '#' && line[0] != ';') return true;
+    return false;
+}
+
+// Whether the move solves the position: the first solution text that names it decides;
+// when none does, only a position whose first entry is a move to avoid is solved.
+bool solved_by(Move move) {
+    for (const Solution& solution : solutions)
+        if (!solution.text.empty() && san_matches(move, solution.text)) return solution.best;
+    return !solutions[0].text.empty() && !solutions[0].best;
+}
+
+}  // namespace
+
+void run_test_suite(int argc, char** argv) {
+    const int parameters = argc - 1;
+    suite_file = std::fopen(argv[1], "r");
+    if (!suite_file) {
+        std::printf("File %s not found\n", argv[1]);
+        return;
+    }
+    int32_t seconds = 30;
+    if (parameters >= 2) convert_number(argv[2], seconds);
+    int64_t milliseconds = int64_t(seconds) * 1000;
+    if (milliseconds < 100) milliseconds = 100;
+    if (milliseconds > 1000000000) milliseconds = 1000000000;
+    time_budget = int32_t(milliseconds);
+    // The report needs a name: without a third parameter there is none.
+    if (parameters >= 3) {
+        report_file = std::fopen(argv[3], "w");
+        if (!report_file) std::fprintf(stderr, "Tarkon: cannot write the report %s\n", argv[3]);
+    }
+    FILE* missed_file = std::fopen("notf.epd", "w");
+    if (!missed_file) std::fprintf(stderr, "Tarkon: cannot write notf.epd\n");
+
+    max_depth = 10000;
+    fixed_time = true;
+    test_suite_mode = true;
+    int solved = 0;
+    std::vector<int> missed;
+    double total_nodes = 0;
+    int64_t total_time = 0;
+
+    std::string line;
+    int n = 0;
+    while (next_position_line(line)) {
+        // set_board prints the clock and the solutions, and clears both tables.
+        if (!set_board(line)) {
+            std::printf("Illegal position skipped: %s\n", line.c_str());
+            continue;
+        }
+        n++;
+
+        const int32_t start = tick_count();
+        think();
+        const int32_t time = tick_count() - start;
+        total_time += time;
+        while (ply > 0) unmake_move();
+        total_nodes += double(node_count);
+
+        print_and_report("Suite " + std::to_string(n) + " my move is ");
+        print_move(best_move());
+        std::string solution_text = ".Solution is";
+        for (const Solution& solution : solutions)
+            if (!solution.text.empty())
+                solution_text += (solution.best ? " " : " avoid ") + solution.text;
+        print_and_report(solution_text);
+
+        if (solved_by(best_move())) {
+            solved++;
+            print_and_report(" correct ");
+        } else {
+            if (missed_file) {
+                std::fputs((line + "\n").c_str(), missed_file);
+                std::fflush(missed_file);
+            }
+            missed.push_back(n);
+            print_and_report(" incorrect ");
+        }
+        print_and_report(std::to_string(solved) + "/" + std::to_string(n) + "\n");
+        char elapsed[64];
+        std::snprintf(elapsed, sizeof elapsed, "elapsed_time:%7.2f\n", time / 1000.0);
+        print_and_report(elapsed);
+    }
+    fixed_time = false;
+    std::fclose(suite_file);
+    suite_file = nullptr;
+
+    std::string missed_list;
+    for (int number : missed) missed_list += std::to_string(number) + " ";
+    char totals[256];
+    if (total_time > 0)
+        std::snprintf(totals, sizeof totals, "Total nodes:%12.0f\nTotal time:%lld\nknps:%7.3f\n",
+                      total_nodes, (long long)total_time, total_nodes / double(total_time));
+    else
+        std::snprintf(totals, sizeof totals,
+                      "Total nodes:%12.0f\nTotal time:%lld\nknps:(invalid)\n", total_nodes,
+                      (long long)total_time);
+    print_and_report(missed_list + "\n" + totals);
+    if (report_file) {
+        std::fclose(report_file);
+        report_file = nullptr;
+    }
+    if (missed_file) std::fclose(missed_file);
 }

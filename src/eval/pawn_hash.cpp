@@ -16,3 +16,24 @@ bool allocate_pawn_hash() {
 void clear_pawn_hash() {
     if (pawn_table) std::memset(pawn_table, 0, (size_t(pawn_hash_mask) + 1) * sizeof(PawnEntry));
 }
+
+const PawnEntry* pawn_probe(uint32_t key) {
+    if (!pawn_table) return nullptr;
+    for (uint32_t i = 0; i < 3; i++) {
+        const PawnEntry& entry = pawn_table[(key + i) & pawn_hash_mask];
+        if (entry.key == key) return &entry;
+    }
+    return nullptr;
+}
+
+void pawn_store(const PawnEntry& record) {
+    if (!pawn_table) return;
+    for (uint32_t i = 0; i < 3; i++) {
+        PawnEntry& entry = pawn_table[(record.key + i) & pawn_hash_mask];
+        if (entry.key == 0 || entry.key == record.key) {
+            entry = record;
+            return;
+        }
+    }
+    pawn_table[record.key & pawn_hash_mask] = record;
+}

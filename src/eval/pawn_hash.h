@@ -16,3 +16,8 @@ extern PawnEntry* pawn_table;  // pawn_hash_mask + 1 entries
 bool allocate_pawn_hash();
 // Fills the whole table with zero bytes (nothing happens before allocation).
 void clear_pawn_hash();
+// The first of the key's three slots that holds the key, or nullptr.
+const PawnEntry* pawn_probe(uint32_t key);
+// Stores the record in the first of its key's three slots that is empty or holds the same
+// key; when all three hold other keys, over the first.
+void pawn_store(const PawnEntry& record);

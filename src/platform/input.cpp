@@ -76,3 +76,9 @@ std::string read_stdin_line() {
     if (line.empty()) return std::string(1, end_of_input_char);
     return line;
 }
+
+void wait_for_input(int milliseconds) {
+    if (milliseconds <= 0 || buffer_next < buffer_end || input_ended) return;
+    pollfd request = {0, POLLIN, 0};
+    poll(&request, 1, milliseconds);
+}

@@ -19,3 +19,5 @@ std::string read_stdin_line();
 // True once standard input has ended and every byte of it has been handed out, so that a
 // line holding 26 really means the end and not a stray byte typed by someone.
 bool stdin_ended();
+// Blocks until input_waiting() would be true or the milliseconds have passed.
+void wait_for_input(int milliseconds);

@@ -18,8 +18,7 @@ std::string move_to_text(Move move) {
     return text;
 }
 
-void print_move(Move move) {
-    std::string text = move_to_text(move);
+void print_and_report(const std::string& text) {
     if (report_file) {
         std::fputs(text.c_str(), report_file);
         std::fflush(report_file);
@@ -27,6 +26,8 @@ void print_move(Move move) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
 }
+
+void print_move(Move move) { print_and_report(move_to_text(move)); }
 
 std::string upper_case(const std::string& text) {
     std::string result = text;
@@ -40,6 +41,10 @@ bool queue_line(const std::string& line) {
     pending_lines[(pending_first + pending_count) % pending_capacity] = line;
     pending_count++;
     return true;
+}
+
+void drop_last_queued_line() {
+    if (pending_count > 0) pending_count--;
 }
 
 std::string read_line(bool force) {

@@ -41,10 +41,15 @@ std::string move_to_text(Move move);
 // Writes the move's text, without a line end, to the report file (when open) and then
 // to standard output, flushing both.
 void print_move(Move move);
+// Writes text (no line end added) to the report file, when open, and to standard output,
+// flushing both.
+void print_and_report(const std::string& text);
 // The text with every ASCII letter in upper case.
 std::string upper_case(const std::string& text);
 // Appends a line to the pending queue; false (and nothing queued) when it is full.
 bool queue_line(const std::string& line);
+// Takes the line queued last off the queue again.
+void drop_last_queued_line();
 // The next command: the oldest queued line, or, when force is set or nothing is queued,
 // the next line of standard input (the line holding character 26 once input has ended).
 std::string read_line(bool force);

@@ -1,17 +1,532 @@
 #include "search/search.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "driver/book.h"
+#include "driver/config.h"
+#include "eval/endgame.h"
+#include "eval/eval.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "position/movegen.h"
+#include "search/killers.h"
+#include "search/timecontrol.h"
+#include "search/tt.h"
+
 int32_t max_depth = 10000;
-int32_t time_budget = 300000;
-int32_t time_factor = 19;
 int32_t iteration_depth = 0;
+int32_t root_side = WHITE;
+int32_t root_index = 0;
+Score last_result = 0;
+Score last_score = 0;
+uint64_t node_count = 0;
+bool abort_search = false;
+bool follow_pv = false;
+bool mate_mode = false;
+int32_t book_misses = 0;
+Move pv_table[max_ply][max_ply];
+int32_t pv_length[max_ply];
 bool analyze_mode = false;
 bool pondering = false;
 bool fixed_time = false;
-bool search_interrupted = false;
-bool quit_requested = false;
-bool mate_mode = false;
 
-// The alpha-beta search is not written yet: for now the engine finds no move.
-Score think() { return 0; }
+namespace {
 
-Move best_move() { return 0; }
+constexpr int32_t pv_boost = 10000000;
+constexpr int32_t hash_move_boost = 1000000;
+
+Score think_result = 0;  // the score think would return now
+
+bool in_check() { return attacked(xside, piece_square[16 * side]); }
+
+// The line of the child one ply down, behind the move, becomes this ply's line.
+void record_pv(Move move) {
+    pv_table[ply][ply] = move;
+    for (int j = ply + 1; j < pv_length[ply + 1]; j++) pv_table[ply][j] = pv_table[ply + 1][j];
+    pv_length[ply] = pv_length[ply + 1];
+}
+
+// At the root the move is still made when a zero-window search fails high: row 1 is the
+// line below it either way.
+void record_root_pv(Move move) {
+    pv_table[0][0] = move;
+    for (int j = 1; j < pv_length[1]; j++) pv_table[0][j] = pv_table[1][j];
+    pv_length[0] = pv_length[1];
+}
+
+void remember_killer(Move move) {
+    killer3[side] = killer2[side];
+    killer2[side] = killer1[side];
+    killer1[side] = move;
+}
+
+// Depth, score, centiseconds, nodes and the principal variation.
+void print_post_line(Score score) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%3d%6d%10d%11llu", iteration_depth, score,
+                  (tick_count() - search_start + 5) / 10, (unsigned long long)node_count);
+    std::string line = head;
+    const int moves = pv_length[0] < 30 ? pv_length[0] : 30;
+    for (int i = 0; i < moves; i++) line += " " + move_to_text(pv_table[0][i]);
+    print_and_report(line + "\n");
+}
+
+void print_line(const char* text) {
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// End of an iteration: may another one start?
+bool iteration_done() {
+    if (poll_input()) return false;
+    const int32_t next_limit =
+        fixed_time ? time_limit : time_limit - (time_limit - search_start) / 4;
+    root_side = side;
+    if (iteration_depth < 2) return true;
+    const int32_t now = tick_count();
+    print_post_line(think_result);
+    return next_limit >= now;
+}
+
+// The score an interrupted search stands by: the last one that raised alpha, unless it
+// is a mate score.
+void take_abort_result() {
+    if (std::abs(last_score) < resign_value) think_result = last_score;
+}
+
+void unmake_to_root() {
+    while (ply > 0) unmake_move();
+}
+
+}  // namespace
+
+void pick_move(int index, int end) {
+    int best = index;
+    for (int i = index + 1; i < end; i++)
+        if (move_stack[i].score > move_stack[best].score) best = i;
+    if (best != index) {
+        const MoveEntry entry = move_stack[index];
+        move_stack[index] = move_stack[best];
+        move_stack[best] = entry;
+    }
+}
+
+void boost_pv_move() {
+    follow_pv = false;
+    for (int i = list_start[ply]; i < list_end[ply]; i++)
+        if (move_stack[i].move == pv_table[0][ply]) {
+            follow_pv = true;
+            move_stack[i].score += pv_boost;
+            return;
+        }
+}
+
+void boost_hash_move(Move move) {
+    for (int i = list_start[ply]; i < list_end[ply]; i++)
+        if (move_stack[i].move == move) {
+            move_stack[i].score += hash_move_boost;
+            return;
+        }
+}
+
+bool is_repetition() {
+    if (fifty <= 2) return false;
+    // A clock from a set-up line may reach back before the set-up: stop at its position.
+    for (int i = game_ply - 2; i >= game_ply - fifty && i >= 0; i -= 2)
+        if (key_history[i] == hash_key) return true;
+    return false;
+}
+
+int material_draw() {
+    if (material[WHITE] + material[BLACK] < 336) return 2;
+    if (material[WHITE] < 336 && material[BLACK] < 336) return 1;
+    return 0;
+}
+
+Score quiesce(Score alpha, Score beta) {
+    node_count++;
+    if ((node_count & 1) == 0 && poll_input()) return 0;
+    pv_length[ply] = ply;
+    const Score stand = evaluate(alpha, beta);
+    if (stand >= beta || ply >= search_ply_limit) return stand;
+    if (stand > alpha) alpha = stand;
+
+    gen_captures();
+    if (follow_pv) boost_pv_move();
+    const int end = list_end[ply];
+    for (int i = list_start[ply]; i < end; i++) {
+        pick_move(i, end);
+        const Move move = move_stack[i].move;
+        // A capture that gives more than the margin is tried only on an undefended square.
+        const int32_t attacker = cell_type(board[move_from(move)]);
+        const int32_t gain = piece_value[attacker] - piece_value[cell_type(board[move_to(move)])];
+        if (attacker != KING && gain > capture_margin && attacked(xside, move_to(move))) continue;
+        if (!make_move(move)) continue;
+        const Score score = -quiesce(-beta, -alpha);
+        if (abort_search) return 0;
+        unmake_move();
+        if (score > alpha) {
+            if (score >= beta) return beta;
+            alpha = score;
+        }
+    }
+    return alpha;
+}
+
+Score alpha_beta(Score alpha, Score beta, int32_t depth) {
+    // Pawnless material that cannot win, and the rook-and-knight table.
+    if (pawn_material[WHITE] + pawn_material[BLACK] == 0) {
+        const int draw = material_draw();
+        if (draw == 2 || (draw == 1 && iteration_depth - depth > 2)) return 0;
+        if (material[WHITE] + material[BLACK] == 1386 && material[side] == 532) {
+            const Score v = probe_krnkr(material[BLACK] == 532);
+            if (std::abs(v) > 1000) return v;
+        }
+    }
+
+    // Extensions: out of check, and into a pawn ending just reached.
+    const bool check = in_check();
+    if (check) depth++;
+    if (material[WHITE] + material[BLACK] == 0 && undo_stack[game_ply - 1].pawn_only == 0)
+        depth += 3;
+    if (depth < 1) return quiesce(alpha, beta);
+
+    node_count++;
+    if ((node_count & 1) == 0 && poll_input()) return 0;
+    if (ply >= search_ply_limit) return evaluate(alpha, beta);
+    if (is_repetition()) return 0;
+    pv_length[ply] = ply;
+
+    Move hash_move = 0;
+    if (const TTEntry* entry = tt_probe(hash_key)) {
+        hash_move = entry->move;
+        if ((entry->depth_bound & 0x3F) >= depth) {
+            Score score = entry->score;
+            if (score > mate_range)
+                score -= ply;
+            else if (score < -mate_range)
+                score += ply;
+            switch (entry->depth_bound & 0xC0) {
+                case BOUND_EXACT:
+                    return score;
+                case BOUND_UPPER:
+                    if (score <= alpha) return score;
+                    if (score < beta) beta = score;
+                    break;
+                case BOUND_LOWER:
+                    if (score >= beta) return score;
+                    if (score > alpha) alpha = score;
+                    break;
+            }
+        }
+    }
+    const Score alpha0 = alpha, beta0 = beta;
+
+    // Null move: with a queen's worth of pieces and well above beta, passing the move
+    // should still hold beta; if it does, the real moves surely do.
+    if (!check && material[side] >= 988 &&
+        (pawn_material[side] - pawn_material[xside]) + (material[side] - material[xside]) - 100 >
+            beta &&
+        make_null_move()) {
+        const Score score = -alpha_beta(-beta, -beta + 1, depth - 2);
+        if (abort_search) return 0;
+        unmake_move();
+        if (score >= beta) {
+            tt_store(hash_key, depth, beta, alpha0, beta0, 0);
+            return beta;
+        }
+    }
+
+    pv_table[ply][ply] = 0;
+    gen_moves();
+    const int first = list_start[ply], end = list_end[ply];
+
+    // Count the legal moves up to two: a single reply is searched one ply deeper.
+    int legal = 0;
+    for (int i = first; i < end && legal < 2; i++)
+        if (make_move(move_stack[i].move)) {
+            legal++;
+            unmake_move();
+        }
+    Score result;
+    if (legal == 0) {
+        result = check ? ply - mate_score : 0;
+    } else {
+        if (legal == 1) depth++;
+        if (follow_pv) boost_pv_move();
+        if (hash_move != 0) boost_hash_move(hash_move);
+
+        for (int i = first; i < end; i++) {
+            pick_move(i, end);
+            const Move move = move_stack[i].move;
+            if (!make_move(move)) continue;
+            const Score score = -alpha_beta(-beta, -alpha, depth - 1);
+            if (abort_search) return 0;
+            unmake_move();
+            if (score > alpha) {
+                history_table[move_from(move)][move_to(move)][side] += depth;
+                record_pv(move);
+                last_score = side == root_side ? score : -score;
+                if (score >= beta) {
+                    remember_killer(move);
+                    tt_store(hash_key, depth, beta, alpha0, beta0, pv_table[ply][ply]);
+                    return beta;
+                }
+                alpha = score;
+            }
+            if (score > mate_range)
+                mate_mode = true;
+            else if (ply % 2 == 0)
+                mate_mode = false;
+            if (score >= mate_score - ply) return score;
+        }
+        result = fifty >= 100 ? 0 : alpha;
+    }
+    tt_store(hash_key, depth, result, alpha0, beta0, pv_table[ply][ply]);
+    return result;
+}
+
+Score search_root(Score alpha, Score beta, int32_t depth) {
+    node_count++;
+    const Score alpha0 = alpha, beta0 = beta;
+    if (in_check()) depth++;
+    gen_moves();
+    boost_pv_move();
+
+    const int first = list_start[0], end = list_end[0];
+    int legal = 0;
+    bool cut = false;
+    for (int i = first; i < end; i++) {
+        root_index = i;
+        pick_move(i, end);
+        const Move move = move_stack[i].move;
+        if (!make_move(move)) continue;
+        legal++;
+        Score score;
+        if (i == first) {
+            score = -alpha_beta(-beta, -alpha, depth - 1);
+        } else {
+            score = -alpha_beta(-alpha - 1, -alpha, depth - 1);
+            if (abort_search) return 0;
+            if (score > alpha) {
+                // A new best move: show it at once, then learn its true score.
+                record_root_pv(move);
+                last_score = score;
+                if (iteration_depth > 4) print_post_line(score);
+                score = -alpha_beta(-beta, -alpha - 1, depth - 1);
+            }
+        }
+        if (abort_search) return 0;
+        unmake_move();
+
+        if (i == first && score <= alpha) {
+            // The expected move fails low: take the extra time while looking for another.
+            time_limit = fail_low_limit;
+            record_root_pv(move);
+            last_score = score;
+            if (iteration_depth > 4) print_post_line(score);
+        }
+        if (score > alpha) {
+            history_table[move_from(move)][move_to(move)][side] += depth;
+            record_root_pv(move);
+            last_score = side == root_side ? score : -score;
+            if (iteration_depth > 4) print_post_line(score);
+            if (score >= beta) {
+                remember_killer(move);
+                cut = true;
+                break;
+            }
+            if (score >= mate_score - iteration_depth) return score;
+            alpha = score;
+        }
+    }
+
+    Score result;
+    if (legal == 0)
+        result = in_check() ? -mate_score : 0;
+    else if (fifty >= 100)
+        result = 0;
+    else
+        result = cut ? beta : alpha;
+    if (iteration_depth != 1) tt_store(hash_key, depth, result, alpha0, beta0, pv_table[0][0]);
+    return result;
+}
+
+Score think() {
+    search_start = tick_count();
+    if (max_depth >= 60) max_depth = search_ply_limit;
+    think_result = 0;
+    ply = 0;
+    pv_length[0] = 0;
+    for (auto& row : pv_table)
+        for (Move& move : row) move = 0;
+    clear_search_tables();
+    root_side = side;
+    gen_moves();
+
+    bool searched = false;
+    if (in_book) {
+        print_line("inbook");
+        const int choice = book_probe();
+        if (choice < list_end[0]) {
+            book_misses = 0;
+            pv_table[0][0] = move_stack[choice].move;
+            poll_input();
+            if (!search_interrupted || analyze_mode) {
+                char head[64];
+                std::snprintf(head, sizeof head, "%3d%6d%10d%11d", 0, 0, 0, 0);
+                std::fputs(head, stdout);
+                std::fputs("(book move) ", stdout);
+                print_move(pv_table[0][0]);
+                print_line("");
+            }
+            if (analyze_mode || pondering) time_limit = search_start + 10000000;
+            goto done;
+        }
+        if (++book_misses > 3) in_book = false;
+    }
+
+    abort_search = false;
+    node_count = 0;
+    mate_mode = false;
+    time_limit = search_start + time_budget;
+
+    if (!fixed_time && !analyze_mode && !pondering) {
+        // Score every root move by its captures alone, to judge how clear the choice is.
+        Score best = -mate_score, second = -mate_score;
+        int legal = 0;
+        Move best_prescan = 0;
+        for (int i = list_start[0]; i < list_end[0]; i++) {
+            const Move move = move_stack[i].move;
+            if (!make_move(move)) continue;
+            const Score score = -quiesce(-mate_score, mate_score);
+            if (abort_search) {
+                // Out of time already: keep the best move seen so far, or this one.
+                unmake_to_root();
+                pv_table[0][0] = best_prescan ? best_prescan : move;
+                goto done;
+            }
+            unmake_move();
+            legal++;
+            if (score > best) {
+                second = best;
+                best = score;
+                best_prescan = move;
+            } else if (score > second) {
+                second = score;
+            }
+        }
+        if (legal == 0) {
+            think_result = in_check() ? -mate_score : 0;
+            goto done;
+        }
+        pv_table[0][0] = best_prescan;
+        if (legal == 1) goto done;
+        std::printf("best=%d secondbest=%d\n", best, second);
+        std::fflush(stdout);
+        set_deadlines(best, second);
+    } else {
+        set_mode_deadlines();
+    }
+
+    print_line(pondering ? "ponder=TRUE" : "ponder=FALSE");
+    think_result = -mate_score;
+    ply = 0;
+    print_and_report("Static eval=" + std::to_string(evaluate(-mate_score, mate_score)) + "\n");
+    searched = true;
+
+    for (int32_t d = 1; d <= max_depth; d++) {
+        time_limit = soft_deadline;
+        fail_low_limit = extended_deadline;
+        iteration_depth = d;
+        follow_pv = true;
+        Score score;
+        if (d == 1) {
+            score = search_root(-mate_score, mate_score, 0);
+        } else {
+            const Score prev = think_result;
+            const Score window = aspiration_window;
+            score = search_root(prev - window, prev + window, d);
+            if (score == prev - window) {
+                fail_low_limit = panic_deadline;
+                time_limit = extended_deadline;
+                if (abort_search) {
+                    take_abort_result();
+                    break;
+                }
+                think_result = score;
+                print_line("-Failing low");
+                if (!iteration_done()) break;
+                const Score s1 = search_root(score - 200, score - 1, d);
+                if (s1 == score - 200) {
+                    time_limit = panic_deadline;
+                    print_line("--Failing low");
+                    if (!iteration_done()) break;
+                    if (abort_search) {
+                        take_abort_result();
+                        break;
+                    }
+                    think_result = s1;
+                    const Score s2 = search_root(s1 - 500, s1 - 1, d);
+                    if (s2 == s1 - 500) {
+                        if (abort_search) {
+                            take_abort_result();
+                            break;
+                        }
+                        think_result = s2;
+                        print_line("---Failing low");
+                        if (!iteration_done()) break;
+                        score = search_root(-mate_score, s2 - 1, d);
+                    } else {
+                        score = s2;
+                    }
+                } else {
+                    score = s1;
+                }
+            } else if (score == prev + window) {
+                if (abort_search) {
+                    take_abort_result();
+                    break;
+                }
+                think_result = score;
+                print_line("+Failing high");
+                if (!iteration_done()) break;
+                const Score s1 = search_root(score + 1, score + 300, d);
+                if (s1 == score + 300) {
+                    if (abort_search) {
+                        take_abort_result();
+                        break;
+                    }
+                    think_result = s1;
+                    print_line("++Failing high");
+                    if (!iteration_done()) break;
+                    score = search_root(s1 + 1, mate_score, d);
+                } else {
+                    score = s1;
+                }
+            }
+        }
+        mate_mode = score > mate_range;
+        if (abort_search) {
+            take_abort_result();
+            break;
+        }
+        think_result = score;
+        if (!iteration_done()) break;
+        if (think_result >= mate_score - d && !analyze_mode) break;
+    }
+
+done:
+    last_result = think_result;
+    if (analyze_mode && (!searched || !abort_search)) {
+        // Analysis keeps the engine thinking until a command arrives: wait for it.
+        unmake_to_root();
+        while (!poll_input()) wait_for_input(time_limit - tick_count());
+    }
+    return think_result;
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/config.h"
+#include "search/search.h"
 
 TTEntry* tt_table = nullptr;
 
@@ -14,4 +15,66 @@ bool allocate_tt() {
 
 void clear_tt() {
     if (tt_table) std::memset(tt_table, 0, (size_t(hash_mask) + 1) * sizeof(TTEntry));
+}
+
+const TTEntry* tt_probe(uint32_t key) {
+    for (uint32_t i = 0; i < 3; i++) {
+        const TTEntry& entry = tt_table[(key + i) & hash_mask];
+        if (entry.key == key) return &entry;
+    }
+    return nullptr;
+}
+
+void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta0, Move move) {
+    // Once a mate is in sight only mate scores are worth keeping.
+    if (mate_mode && score < mate_range && score > -mate_range) return;
+
+    TTEntry* slot[3];
+    for (uint32_t i = 0; i < 3; i++) slot[i] = &tt_table[(key + i) & hash_mask];
+    TTEntry* chosen = nullptr;
+    for (TTEntry* entry : slot)
+        if (entry->key == key || entry->key == 0) {
+            chosen = entry;
+            break;
+        }
+    if (!chosen) {
+        // The oldest entry from an earlier move of the game.
+        for (TTEntry* entry : slot)
+            if (entry->age < game_ply && (!chosen || entry->age < chosen->age)) chosen = entry;
+    }
+    auto depth_of = [](const TTEntry* e) { return e->depth_bound & 0x3F; };
+    auto is_lower = [](const TTEntry* e) { return (e->depth_bound & 0xC0) == BOUND_LOWER; };
+    if (!chosen) {
+        // The shallowest, and among equals a lower bound first.
+        chosen = slot[0];
+        for (int i = 1; i < 3; i++)
+            if (depth_of(slot[i]) < depth_of(chosen) ||
+                (depth_of(slot[i]) == depth_of(chosen) && !is_lower(chosen) && is_lower(slot[i])))
+                chosen = slot[i];
+    }
+    // A deeper exact or upper-bound result for the same position stays.
+    if (chosen->key == key && depth_of(chosen) > depth && !is_lower(chosen)) return;
+
+    int32_t stored = score;
+    if (score > mate_range)
+        stored = score + ply;
+    else if (score < -mate_range)
+        stored = score - ply;
+    const uint8_t bound = score <= alpha0  ? BOUND_UPPER
+                          : score >= beta0 ? BOUND_LOWER
+                                           : BOUND_EXACT;
+    chosen->key = key;
+    chosen->score = int16_t(stored);
+    chosen->depth_bound = uint8_t(bound | (depth > 63 ? 63 : depth < 0 ? 0 : depth));
+    chosen->age = uint8_t(game_ply & 0xFF);
+    chosen->move = move;
+}
+
+void tt_age() {
+    const size_t entries = size_t(hash_mask) + 1;
+    for (size_t i = 0; i < entries; i++) {
+        TTEntry& entry = tt_table[i];
+        const int32_t score = entry.score < 0 ? -entry.score : entry.score;
+        if (score > 5900 || (game_ply > 2 && entry.age < game_ply - 2)) entry.key = 0;
+    }
 }

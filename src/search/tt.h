@@ -14,9 +14,19 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 12);
 
+constexpr uint8_t BOUND_EXACT = 0x40, BOUND_UPPER = 0x80, BOUND_LOWER = 0xC0;
+constexpr int32_t mate_range = 9900;  // scores beyond this are mates, stored from the node
+
 extern TTEntry* tt_table;  // hash_mask + 1 entries
 
 // Allocates the table zeroed for the current hash_mask; false when memory is short.
 bool allocate_tt();
 // Fills the whole table with zero bytes (nothing happens before allocation).
 void clear_tt();
+// The first of the key's three slots that holds the key, or nullptr. Depth, bound and age
+// are the caller's to judge.
+const TTEntry* tt_probe(uint32_t key);
+// Stores a search result; the bound follows from the node's window alpha0..beta0.
+void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta0, Move move);
+// Before an engine search: forgets mate scores and entries older than two plies of the game.
+void tt_age();

@@ -184,3 +184,26 @@ TEST(conversation, hostile_input_leaves_the_engine_answering) {
               lines{"feature analyze=1 setboard=1 ping=1 name=1 done=1"});
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
+
+// King and rook against king: 532 + (king table e1 - e8 = 0) - 8 * 7 + 6000 for the side
+// with the rook. "try" scores each legal move from the view of the side then to move.
+TEST(conversation, score_and_try) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+    EXPECT_EQ(converse(engine, "new\nscore\n"), lines{"telluser 0"});
+    EXPECT_EQ(converse(engine, "setboard 4k3/8/8/8/8/8/8/4K2R w - - 0 1\n"), lines{"fifty=0"});
+    EXPECT_EQ(converse(engine, "score\n"), lines{"telluser 6476"});
+    const lines tries = converse(engine, "try\n");
+    EXPECT_EQ(tries.size(), 14u);  // nine rook moves, five king moves
+    auto has = [&](const std::string& line) {
+        for (const std::string& t : tries)
+            if (t == line) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("telluser h1h8 -6476"));
+    EXPECT_TRUE(has("telluser e1d2 -6494"));                         // king d2: table 40, 6 from e8
+    EXPECT_TRUE(has("telluser e1f2 -6484"));                         // king f2: table 30, 6 from e8
+    EXPECT_FALSE(has("telluser e1g1 -6476"));                        // no castling right
+    EXPECT_EQ(converse(engine, "score\n"), lines{"telluser 6476"});  // the position is unchanged
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}

@@ -202,7 +202,7 @@ engine_result finish_engine(engine_process& engine, bool keep_input_open, int ti
     engine.pid = -1;
 
     std::error_code error;
-    fs::remove_all(engine.dir, error);
+    if (!engine.keep_dir) fs::remove_all(engine.dir, error);
     result.lines = split_lines(engine.out);
     result.err = engine.err;
     return result;

@@ -9,13 +9,14 @@
 // A started engine. Output is collected into out and err as it is read.
 struct engine_process {
     pid_t pid = -1;
-    int in_fd = -1;        // the engine's standard input; -1 once closed
-    int out_fd = -1;       // its standard output; -1 at end of file
-    int err_fd = -1;       // its standard error; -1 at end of file
-    std::string dir;       // the temporary directory holding the copied binary
-    std::string unsent;    // input not yet taken by the pipe
-    std::string out, err;  // everything read so far
-    size_t answered = 0;   // length of out already handed to the conversation
+    int in_fd = -1;         // the engine's standard input; -1 once closed
+    int out_fd = -1;        // its standard output; -1 at end of file
+    int err_fd = -1;        // its standard error; -1 at end of file
+    std::string dir;        // the temporary directory holding the copied binary
+    std::string unsent;     // input not yet taken by the pipe
+    std::string out, err;   // everything read so far
+    size_t answered = 0;    // length of out already handed to the conversation
+    bool keep_dir = false;  // leave the temporary directory for the test to look into
     int next_ping = 900000;
 };
 

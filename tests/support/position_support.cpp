@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/config.h"
+#include "eval/pawn_hash.h"
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/move.h"
 #include "position/movegen.h"
+#include "search/tt.h"
 
 void setup(const std::string& fen) {
     static bool ready = false;
@@ -46,4 +49,11 @@ PositionImage take_image() {
         image.promoted[c] = promoted[c];
     image.hash_key = hash_key, image.pawn_key = pawn_key;
     return image;
+}
+
+void ensure_tables() {
+    if (tt_table) return;
+    hash_mask = (1u << 12) - 1;
+    pawn_hash_mask = (1u << 10) - 1;
+    ASSERT_TRUE(allocate_tt() && allocate_pawn_hash());
 }

@@ -12,6 +12,8 @@ void setup(const std::string& fen);
 std::vector<MoveEntry> current_list();
 // The legal moves of the side to move, as coordinate text, in generation order.
 std::vector<std::string> legal_moves();
+// Allocates small hash tables once, for tests that evaluate or search.
+void ensure_tables();
 // A find-by-text in the freshly generated list of the side to move; 0 when absent.
 Move find_move(const std::string& text);
 

@@ -1,0 +1,26 @@
+// search/timecontrol.h: the clock and the input as the search sees them: deadlines set
+// from the time budget, and the poll every second node that reads commands arriving
+// during a search.
+#pragma once
+#include <cstdint>
+
+#include "position/board.h"
+
+extern int32_t time_budget;        // milliseconds for this search
+extern int32_t time_factor;        // share of time_budget, in nineteenths, for normal play
+extern int32_t search_start;       // tick when the search began
+extern int32_t time_limit;         // the active deadline
+extern int32_t fail_low_limit;     // where time_limit goes when the first root move fails low
+extern int32_t soft_deadline;      // normal end of the search
+extern int32_t extended_deadline;  // after a fail low at the root
+extern int32_t panic_deadline;     // after repeated fail lows
+extern bool search_interrupted;    // a command, not the clock, ended the last search
+extern bool quit_requested;        // "quit" arrived during a search
+
+// The three deadlines of a search in normal play from the pre-scan's best and second-best
+// root scores; prints "Easy=2" or "Easy=1" when the best move stands out.
+void set_deadlines(Score best, Score second);
+// The three deadlines of a fixed-time, analysis or ponder search.
+void set_mode_deadlines();
+// Called every second node: true means stop searching now.
+bool poll_input();
