@@ -2,7 +2,9 @@
 # Installs the Debian packages that building and testing Tarkon needs, when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev)
+# xboard, the virtual display and fairymax serve the end-to-end test in a real GUI.
+packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
+          xboard xvfb xauth fairymax)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,9 +1,242 @@
 #include "driver/engine_turn.h"
 
+#include <cstdio>
+#include <string>
+
+#include "driver/book.h"
+#include "driver/command_loop.h"
+#include "driver/config.h"
+#include "driver/game_log.h"
+#include "eval/eval.h"
+#include "eval/pawn_hash.h"
+#include "platform/clock.h"
+#include "position/makemove.h"
+#include "position/move.h"
+#include "position/movegen.h"
+#include "search/search.h"
+#include "search/timecontrol.h"
+#include "search/tt.h"
+
 Score engine_score = 0;
 Score learn_score = 0;
 int32_t record_colour = WHITE;
 int32_t draw_offer_count = 0;
+int32_t moves_played = 0;
+int32_t moves_left = 0;
 
-// Without a search the engine has no move to play; it goes back to reading commands.
-TurnResult engine_turn() { return TurnResult::read_commands; }
+namespace {
+
+void print_line(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Prints the result line and leaves the game to the GUI.
+TurnResult end_game(const char* line, int32_t result) {
+    print_line(line);
+    game_result = result;
+    engine_side = NO_SIDE;
+    return TurnResult::game_ended;
+}
+
+void unmake_to_root() {
+    while (ply > 0) unmake_move();
+}
+
+void regenerate_root() {
+    ply = 0;
+    gen_moves();
+}
+
+bool is_legal(Move move) {
+    if (move == 0 || !make_move(move)) return false;
+    unmake_move();
+    return true;
+}
+
+// The first legal move of the root list, 0 when there is none.
+Move first_legal_move() {
+    for (int i = list_start[0]; i < list_end[0]; i++)
+        if (is_legal(move_stack[i].move)) return move_stack[i].move;
+    return 0;
+}
+
+// The en-passant square counts for repetitions only when a pawn of the side to move
+// stands ready to take there (on the board as it is now, which a repeated position shares).
+int32_t usable_en_passant(int32_t ep) {
+    if (ep < 0) return -1;
+    const int32_t pawn = make_cell(side, PAWN);
+    const int behind = side == WHITE ? 16 : -16;  // from the target square to the capturer's row
+    if (board[ep + behind - 1] == pawn || board[ep + behind + 1] == pawn) return ep;
+    return -1;
+}
+
+}  // namespace
+
+int repetition_count() {
+    if (fifty <= 3) return 0;
+    const int32_t ep_now = usable_en_passant(ep_square);
+    int count = 0;
+    for (int i = game_ply - 2; i >= game_ply - fifty && i >= 0; i -= 2) {
+        if (key_history[i] != hash_key) continue;
+        const UndoRecord& then = undo_stack[i];  // the state of position i before its move
+        if (then.castle_before != castle_rights || usable_en_passant(then.ep_before) != ep_now)
+            continue;
+        if (++count == 2) break;
+    }
+    return count;
+}
+
+void allocate_time(Score score) {
+    moves_played = game_ply / 2;
+    // A control of no moves is the whole game: sudden death.
+    const bool whole_game = sudden_death || moves_per_control <= 0;
+    moves_left = 0;
+    if (!whole_game) {
+        moves_left = moves_per_control - moves_played;
+        while (moves_left <= 0) moves_left += moves_per_control;
+    }
+    int64_t budget = int64_t(own_time) - operator_time;
+    if (whole_game) {
+        if (moves_played < 10 && score > -20) {
+            budget /= 50;
+            if (score > 180 && budget > 1000) budget = 1000;
+        } else if (score < -80) {
+            budget /= 25;
+        } else if (moves_played < 20 && score > -20) {
+            budget /= 40;
+        } else {
+            budget /= 30;
+        }
+        if (increment > 0) budget += int64_t(increment) * 100;
+    } else if (moves_played < 10 && score > -100) {
+        budget /= 60;
+    } else {
+        budget /= moves_left <= 60 ? moves_left : 60;
+    }
+    int64_t milliseconds = budget * 10;
+    constexpr int64_t limit = 1000000000;  // about eleven days; no clock needs more
+    if (milliseconds > limit) milliseconds = limit;
+    if (milliseconds < -limit) milliseconds = -limit;
+    time_budget = int32_t(milliseconds);
+    time_factor = !whole_game && moves_left < 3 ? 12 : ics_mode ? 15 : 18;
+}
+
+TurnResult engine_turn() {
+    record_colour = side;
+    if (!analyze_mode) {
+        if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", 3);
+        allocate_time(engine_score);
+    }
+    if (game_ply >= max_game_plies) {
+        // The game has outgrown the undo stack: leave it to the GUI without a claim.
+        print_line("tellusererror Tarkon cannot play a game this long");
+        engine_side = NO_SIDE;
+        return TurnResult::read_commands;
+    }
+
+    iteration_depth = 0;
+    engine_score = think();
+    if (in_book)
+        learn_score = 0;
+    else if (learn_score == 0)
+        learn_score = engine_score;
+
+    if (quit_requested) {
+        if (log_enabled && game_result >= 0) write_game_record();
+        return TurnResult::quit;
+    }
+    if (search_interrupted) {
+        unmake_to_root();
+        regenerate_root();
+        UndoRecord& record = undo_stack[game_ply];
+        record.move_score = engine_score;
+        record.move_depth = iteration_depth;
+        record.move_time = tick_count() - search_start;
+        return TurnResult::read_commands;
+    }
+
+    // A search cut short by the clock may have no move, or a book move that is not legal
+    // here: whenever a legal move exists, one is played.
+    unmake_to_root();
+    regenerate_root();
+    Move move = best_move();
+    if (!is_legal(move)) move = first_legal_move();
+
+    if ((resign_allowed && engine_score < -resign_value) || move == 0) {
+        if (move == 0) {
+            if (attacked(xside, piece_square[16 * side])) {
+                book_learn(false);
+                return end_game(
+                    engine_side == WHITE ? "0-1 {Tarkon resigns}" : "1-0 {Tarkon resigns}",
+                    engine_side == WHITE ? 2 : 1);
+            }
+            return end_game("1/2-1/2 {Stalemate}", 3);
+        }
+        if (engine_score < 0 && opponent_time > 500) {
+            book_learn(false);
+            return end_game(engine_side == WHITE ? "0-1 {Tarkon resigns}" : "1-0 {Tarkon resigns}",
+                            engine_side == WHITE ? 2 : 1);
+        }
+    }
+
+    if (draw_offered) {
+        draw_offered = false;
+        if (engine_score <= draw_value && !in_book)
+            return end_game("1/2-1/2 {Draw by agreement}", 3);
+    }
+
+    // Play the move, charge its time to the clock and keep its figures for the record.
+    std::fputs("move ", stdout);
+    print_move(move);
+    print_line("");
+    own_time -= (tick_count() - search_start) / 10;
+    UndoRecord& record = undo_stack[game_ply];
+    record.move_score = engine_score;
+    record.move_depth = iteration_depth;
+    record.move_time = (tick_count() - search_start) / 10;
+    make_move(move);
+    regenerate_root();
+
+    if (first_legal_move() == 0) {
+        if (attacked(xside, piece_square[16 * side])) {
+            book_learn(true);
+            return end_game(engine_side == WHITE ? "1-0 {Tarkon mates}" : "0-1 {Tarkon mates}",
+                            engine_side == WHITE ? 1 : 2);
+        }
+        return end_game("1/2-1/2 {Stalemate}", 3);
+    }
+    if (fifty >= 100) return end_game("1/2-1/2 {Draw by 50 moves rule}", 3);
+    if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", 3);
+    if (evaluate(-10000, 10000) == 0 && !in_book && pawn_material[WHITE] == 0 &&
+        pawn_material[BLACK] == 0 && material[WHITE] + material[BLACK] <= 335)
+        return end_game("1/2-1/2 {Insufficient material}", 3);
+
+    // A run of level scores: offer a draw.
+    if (!in_book && draw_value - draw_margin < engine_score &&
+        engine_score < draw_value + draw_margin) {
+        if (++draw_offer_count > draw_moves) {
+            print_line("offer draw");
+            draw_offer_count = 0;
+        }
+    } else {
+        draw_offer_count = 0;
+    }
+
+    clear_pawn_hash();
+    if (own_time < 500)
+        clear_tt();
+    else
+        tt_age();
+
+    if (xside == engine_side && !never_ponder && ponder_enabled && game_ply >= 10) {
+        pondering = true;
+        engine_score = think();
+        pondering = false;
+        search_interrupted = false;
+        unmake_to_root();
+        regenerate_root();
+    }
+    return TurnResult::read_commands;
+}

@@ -127,8 +127,9 @@ bool poll_input() {
         }
         if (!analyze_mode) continue;
 
+        // A ping waits for its pong: the loop answers it, then analysis goes on.
         if (contains(line, "exit") || contains(line, "undo") || contains(line, "new") ||
-            contains(line, "edit")) {
+            contains(line, "edit") || contains(line, "ping")) {
             search_interrupted = true;
             abort_search = true;
             return true;

@@ -155,11 +155,14 @@ static int remaining_ms(std::chrono::steady_clock::time_point deadline) {
         std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
 }
 
-bool wait_for_output(engine_process& engine, const std::string& text, int timeout_ms) {
+bool wait_for_output(engine_process& engine, const std::string& text, int timeout_ms, size_t from) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (engine.out.find(text) == std::string::npos) {
+    auto found = [&] {
+        return engine.out.size() > from && engine.out.find(text, from) != std::string::npos;
+    };
+    while (!found()) {
         int left = remaining_ms(deadline);
-        if (left == 0 || !pump(engine, left)) return engine.out.find(text) != std::string::npos;
+        if (left == 0 || !pump(engine, left)) return found();
     }
     return true;
 }

@@ -35,8 +35,10 @@ bool start_engine(engine_process& engine, const char* config = nullptr,
                   const std::vector<std::string>& args = {}, long address_space_limit = 0);
 // Queues text for the engine's standard input and writes as much as the pipe takes.
 void send_input(engine_process& engine, const std::string& text);
-// Reads output until standard output contains text; false after timeout_ms.
-bool wait_for_output(engine_process& engine, const std::string& text, int timeout_ms = 20000);
+// Reads output until standard output contains text at or after offset from; false after
+// timeout_ms.
+bool wait_for_output(engine_process& engine, const std::string& text, int timeout_ms = 20000,
+                     size_t from = 0);
 // Writes the rest of the input, closes standard input unless keep_input_open, reads until
 // the engine ends (killing it after timeout_ms), and removes the temporary directory.
 engine_result finish_engine(engine_process& engine, bool keep_input_open = false,
