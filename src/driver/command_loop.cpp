@@ -83,7 +83,14 @@ void start_game(bool keep_tables) {
     regenerate_root();
 }
 
+// A game that ended while the engine was not to move has not reached the loop's top: log
+// it before a new game or position replaces it.
+void log_finished_game() {
+    if (log_enabled && game_result >= 1) write_game_record();
+}
+
 void new_game() {
+    log_finished_game();
     game_result = 0;
     start_game(fritz_mode);
     if (analyze_mode) {
@@ -138,7 +145,14 @@ void set_level(const std::string& line) {
 }
 
 void result_bookkeeping(const std::string& line) {
-    if (engine_side != NO_SIDE && contains(line, "0") && !contains(line, "time")) book_learn(true);
+    // A decisive result reached over the board teaches the book: a win when the engine's
+    // colour won, a loss when it lost.
+    if (engine_side != NO_SIDE && !contains(line, "time")) {
+        const int32_t winner = contains(line, "1-0")   ? WHITE
+                               : contains(line, "0-1") ? BLACK
+                                                       : NO_SIDE;
+        if (winner != NO_SIDE) book_learn(winner == engine_side);
+    }
     if (game_result == 0) {
         if (contains(line, "0-1"))
             game_result = 2;
@@ -173,6 +187,7 @@ void set_side_to_move(int32_t new_side, int32_t new_engine_side) {
 }
 
 void set_up_board(const std::string& line) {
+    log_finished_game();
     if (!set_board(line.substr(line.find("setboard ") + 9))) {
         reply("tellusererror Illegal position");
         return;

@@ -1,6 +1,73 @@
 #include "driver/game_log.h"
 
-#include "driver/command_loop.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-// The log file is not written yet; the game only counts as recorded.
-void write_game_record() { game_result = -1; }
+#include "driver/book.h"
+#include "driver/command_loop.h"
+#include "driver/engine_turn.h"
+#include "position/board.h"
+#include "position/makemove.h"
+#include "position/move.h"
+
+std::string log_file_name = "tarkon.log";
+
+namespace {
+
+const char* result_text(int32_t result) {
+    switch (result) {
+        case 1:
+            return " 1-0 {white wins}";
+        case 2:
+            return " 0-1 {black wins}";
+        case 3:
+            return " 1/2-1/2 {draw}";
+        case 4:
+            return " * {unknown result}";
+        default:
+            return "";
+    }
+}
+
+// The record: tags naming the players, eight plies a line with the engine's figures after
+// its own moves, and the result.
+std::string game_record() {
+    const std::string opponent = "\"" + opponent_name + "\"]";
+    std::string text = "\n";
+    if (record_colour == WHITE)
+        text += "[White \"Tarkon 0.90\"]\n[Black " + opponent + "\n";
+    else
+        text += "[White " + opponent + "\n[Black \"Tarkon 0.90\"]\n";
+    for (int i = 0; i < game_ply; i++) {
+        if (i % 8 == 0) text += "\n";
+        if (i % 2 == 0) text += " " + std::to_string(i / 2 + 1) + ".";
+        const UndoRecord& record = undo_stack[i];
+        text += " " + move_to_text(record.move);
+        if (record.move_depth != 0)
+            text += "{" + std::to_string(record.move_score) + ";" +
+                    std::to_string(record.move_depth) + ";" + std::to_string(record.move_time) +
+                    "}";
+    }
+    text += result_text(game_result);
+    if (game_result != 0) text += "\n";
+    return text;
+}
+
+}  // namespace
+
+void write_game_record() {
+    while (ply > 0) unmake_move();
+    const std::string path = file_beside_executable(log_file_name);
+    const std::string text = game_record();
+    game_result = -1;
+    FILE* file = std::fopen(path.c_str(), "a");
+    if (!file) {
+        std::fprintf(stderr, "Tarkon: cannot open the game log %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return;
+    }
+    const bool written = std::fputs(text.c_str(), file) >= 0;
+    if (std::fclose(file) != 0 || !written)
+        std::fprintf(stderr, "Tarkon: cannot write the game log %s\n", path.c_str());
+}

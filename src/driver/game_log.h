@@ -1,5 +1,9 @@
 // driver/game_log.h: the record of finished games appended to "tarkon.log".
 #pragma once
+#include <string>
 
-// Appends the game to the log and marks it written (game_result -1).
+extern std::string log_file_name;  // "tarkon.log"; beside the executable unless absolute
+
+// Appends the game on the undo stack to the log and marks it written (game_result -1). A
+// log that cannot be written costs one line on standard error, never the game.
 void write_game_record();

@@ -47,6 +47,12 @@ bool start_engine(engine_process& engine, const char* config, const std::vector<
         fs::remove_all(engine.dir, error);
         return false;
     }
+    for (const auto& [name, bytes] : engine.files)
+        if (!write_file(engine.dir + "/" + name, bytes)) {
+            ADD_FAILURE() << "cannot write " << name;
+            fs::remove_all(engine.dir, error);
+            return false;
+        }
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // A started engine. Output is collected into out and err as it is read.
@@ -18,6 +19,7 @@ struct engine_process {
     size_t answered = 0;    // length of out already handed to the conversation
     bool keep_dir = false;  // leave the temporary directory for the test to look into
     int next_ping = 900000;
+    std::vector<std::pair<std::string, std::string>> files;  // name and bytes to put beside it
 };
 
 struct engine_result {
