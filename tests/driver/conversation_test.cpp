@@ -164,11 +164,12 @@ TEST(conversation, hostile_input_leaves_the_engine_answering) {
         converse(engine, line + "\n");
     }
 
-    // Every command keyword with garbage after it.
-    const char* keywords[] = {"accepted", "new",   "level",     "force",   "protover 2", "easy",
-                              "fritz",    "reset", "hard",      "white",   "result",     "draw",
-                              "black",    "bench", "setboard ", "name",    "otim",       "time",
-                              "hint",     "undo",  "remove",    "analyze", "exit",       "ping"};
+    // Every command keyword with garbage after it ("hint" searches as long as a move would
+    // take, so it has tests of its own).
+    const char* keywords[] = {"accepted", "new",    "level",     "force", "protover 2", "easy",
+                              "fritz",    "reset",  "hard",      "white", "result",     "draw",
+                              "black",    "bench",  "setboard ", "name",  "otim",       "time",
+                              "undo",     "remove", "analyze",   "exit",  "ping"};
     for (const char* keyword : keywords)
         converse(engine, std::string(keyword) + " \x01zz\xff 12x :-\n");
     converse(engine, "edit \x02garbage\nQz9\nK\nXe4\n.\n");
