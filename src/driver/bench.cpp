@@ -87,7 +87,7 @@ void bench(int depth) {
         clear_tt();
         clear_pawn_hash();
         think();
-        while (ply > 0) unmake_move();
+        unmake_to_root();
         const int32_t time = tick_count() - search_start;
         std::printf("Time: %7d ms\n", time);
         if (run == 0 || time < best_time) best_time = time;

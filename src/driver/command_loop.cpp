@@ -40,12 +40,6 @@ enum class Next { go_on, quit };
 
 bool think_now = false;  // the engine may take its turn once no command is queued
 
-void reply(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 bool contains(const std::string& line, const char* word) {
     return line.find(word) != std::string::npos;
 }
@@ -69,18 +63,13 @@ void clear_tables() {
     clear_pawn_hash();
 }
 
-void regenerate_root() {
-    ply = 0;
-    gen_moves();
-}
-
 // The start position with the driver's per-game resets.
 void start_game(bool keep_tables) {
     set_start_position(keep_tables);
     draw_offered = false;
     draw_offer_count = 0;
     open_book();
-    regenerate_root();
+    gen_root_moves();
 }
 
 // A game that ended while the engine was not to move has not reached the loop's top: log
@@ -99,7 +88,7 @@ void new_game() {
         search_interrupted = false;
         engine_side = BLACK;
     }
-    if (ics_mode) reply("*whisper Hello from Tarkon v0.90!");
+    if (ics_mode) print_line("*whisper Hello from Tarkon v0.90!");
 }
 
 // "level MPS BASE INC". BASE is whole minutes, or minutes and seconds as "M:SS"; a field
@@ -175,56 +164,52 @@ void set_side_to_move(int32_t new_side, int32_t new_engine_side) {
         if (!position_playable()) {
             side = 1 - new_side;
             xside = new_side;
-            reply("tellusererror Illegal position");
+            print_line("tellusererror Illegal position");
             return;
         }
         hash_key ^= side_key;
         key_history[game_ply] = hash_key;
         drop_impossible_rights();
     }
-    regenerate_root();
+    gen_root_moves();
     engine_side = new_engine_side;
 }
 
 void set_up_board(const std::string& line) {
     log_finished_game();
     if (!set_board(line.substr(line.find("setboard ") + 9))) {
-        reply("tellusererror Illegal position");
+        print_line("tellusererror Illegal position");
         return;
     }
-    regenerate_root();
+    gen_root_moves();
     engine_side = NO_SIDE;
 }
 
 void show_score() {
     mate_mode = false;
-    reply("telluser " + std::to_string(evaluate(-10000, 10000)));
+    print_line("telluser " + std::to_string(evaluate(-10000, 10000)));
 }
 
 void try_moves() {
-    regenerate_root();
+    gen_root_moves();
     for (int i = list_start[0]; i < list_end[0]; i++) {
         if (!make_move(move_stack[i].move)) continue;
         std::fputs("telluser ", stdout);
         print_move(move_stack[i].move);
         mate_mode = false;
-        reply(" " + std::to_string(evaluate(-10000, 10000)));
+        print_line(" " + std::to_string(evaluate(-10000, 10000)));
         unmake_move();
     }
-}
-
-void unmake_to_root() {
-    while (ply > 0) unmake_move();
 }
 
 void hint() {
     think();
     unmake_to_root();
-    regenerate_root();
+    gen_root_moves();
     if (best_move() != 0) {
         std::fputs("Hint: ", stdout);
         print_move(best_move());
-        reply("");
+        print_line("");
     }
 }
 
@@ -319,7 +304,7 @@ Next edit_mode() {
     if (board[square_of(5, 8)] == bk && board[square_of(1, 8)] == br) castle_rights |= 8;
     if (lost_piece || !position_playable()) {
         restore_position(before);
-        reply("tellusererror Illegal position");
+        print_line("tellusererror Illegal position");
         return Next::go_on;
     }
     drop_impossible_rights();
@@ -356,17 +341,17 @@ void opponent_move(const std::string& line) {
         }
     }
     if (found && game_ply >= max_game_plies) {
-        reply("Illegal move (game too long): " + line);
+        print_line("Illegal move (game too long): " + line);
         return;
     }
     if (found && make_move(found)) {
         undo_stack[game_ply - 1].move_score = 0;
-        regenerate_root();
+        gen_root_moves();
         if (analyze_mode) engine_side = side;
         if (engine_side == side) think_now = true;
         return;
     }
-    reply((looks_like_a_move(line) ? "Illegal move: " : "Error (unknown command): ") + line);
+    print_line((looks_like_a_move(line) ? "Illegal move: " : "Error (unknown command): ") + line);
 }
 
 // One command line, by the first test of the command table that it passes.
@@ -386,7 +371,7 @@ Next interpret(const std::string& line) {
         engine_side = NO_SIDE;
         think_now = false;
     } else if (contains(line, "protover 2")) {
-        reply("feature analyze=1 setboard=1 ping=1 name=1 done=1");
+        print_line("feature analyze=1 setboard=1 ping=1 name=1 done=1");
     } else if (contains(line, "easy")) {
         ponder_enabled = false;
     } else if (contains(line, "fritz")) {
@@ -422,7 +407,7 @@ Next interpret(const std::string& line) {
         engine_side = side;
         think_now = true;
     } else if (line == "phash") {
-        reply(std::to_string(compute_hash_key()));
+        print_line(std::to_string(compute_hash_key()));
     } else if (line == "score") {
         show_score();
     } else if (line == "try") {
@@ -433,22 +418,22 @@ Next interpret(const std::string& line) {
     } else if (contains(line, "undo")) {
         if (game_ply > 0) {
             unmake_move();
-            regenerate_root();
+            gen_root_moves();
             if (analyze_mode) engine_side = side;
         }
     } else if (contains(line, "remove")) {
         if (game_ply >= 2) {
             unmake_move();
             unmake_move();
-            regenerate_root();
+            gen_root_moves();
         }
     } else if (contains(line, "edit")) {
         const Next next = edit_mode();
-        regenerate_root();
+        gen_root_moves();
         return next;
     } else if (analyze_mode && contains(line, "exit")) {
         analyze_mode = false;
-        regenerate_root();
+        gen_root_moves();
         engine_side = NO_SIDE;
         think_now = false;
     } else if (contains(line, "analyze")) {
@@ -456,10 +441,10 @@ Next interpret(const std::string& line) {
         engine_side = side;
         think_now = true;
     } else if (contains(line, "ping")) {
-        reply("pong" + line.substr(line.find("ping") + 4));
+        print_line("pong" + line.substr(line.find("ping") + 4));
     } else if (line == "bk") {
-        if (!book_listing()) reply(" Out of book");
-        reply("");
+        if (!book_listing()) print_line(" Out of book");
+        print_line("");
     } else {
         opponent_move(line);
     }
@@ -488,7 +473,7 @@ Next read_commands() {
 
 void command_loop() {
     input_waiting();
-    reply("");
+    print_line("");
     time_budget = 300000;
     max_depth = 10000;
     time_factor = 19;

@@ -26,27 +26,12 @@ int32_t moves_left = 0;
 
 namespace {
 
-void print_line(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // Prints the result line and leaves the game to the GUI.
 TurnResult end_game(const char* line, int32_t result) {
     print_line(line);
     game_result = result;
     engine_side = NO_SIDE;
     return TurnResult::game_ended;
-}
-
-void unmake_to_root() {
-    while (ply > 0) unmake_move();
-}
-
-void regenerate_root() {
-    ply = 0;
-    gen_moves();
 }
 
 bool is_legal(Move move) {
@@ -149,7 +134,7 @@ TurnResult engine_turn() {
     }
     if (search_interrupted) {
         unmake_to_root();
-        regenerate_root();
+        gen_root_moves();
         UndoRecord& record = undo_stack[game_ply];
         record.move_score = engine_score;
         record.move_depth = iteration_depth;
@@ -160,7 +145,7 @@ TurnResult engine_turn() {
     // A search cut short by the clock may have no move, or a book move that is not legal
     // here: whenever a legal move exists, one is played.
     unmake_to_root();
-    regenerate_root();
+    gen_root_moves();
     Move move = best_move();
     if (!is_legal(move)) move = first_legal_move();
 
@@ -197,7 +182,7 @@ TurnResult engine_turn() {
     record.move_depth = iteration_depth;
     record.move_time = (tick_count() - search_start) / 10;
     make_move(move);
-    regenerate_root();
+    gen_root_moves();
 
     if (first_legal_move() == 0) {
         if (attacked(xside, piece_square[16 * side])) {
@@ -236,7 +221,7 @@ TurnResult engine_turn() {
         pondering = false;
         search_interrupted = false;
         unmake_to_root();
-        regenerate_root();
+        gen_root_moves();
     }
     return TurnResult::read_commands;
 }

@@ -57,7 +57,7 @@ std::string game_record() {
 }  // namespace
 
 void write_game_record() {
-    while (ply > 0) unmake_move();
+    unmake_to_root();
     const std::string path = file_beside_executable(log_file_name);
     const std::string text = game_record();
     game_result = -1;

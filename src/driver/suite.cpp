@@ -75,7 +75,7 @@ void run_test_suite(int argc, char** argv) {
         think();
         const int32_t time = tick_count() - start;
         total_time += time;
-        while (ply > 0) unmake_move();
+        unmake_to_root();
         total_nodes += double(node_count);
 
         print_and_report("Suite " + std::to_string(n) + " my move is ");

@@ -227,6 +227,10 @@ void unmake_move() {
     }
 }
 
+void unmake_to_root() {
+    while (ply > 0) unmake_move();
+}
+
 bool make_null_move() {
     if (game_ply >= undo_capacity) return false;
     UndoRecord& record = undo_stack[game_ply];

@@ -8,6 +8,8 @@
 bool make_move(Move move);
 // Takes back the last move made, null moves included.
 void unmake_move();
+// Takes back the moves an interrupted search left on the board, down to ply 0.
+void unmake_to_root();
 // Passes the move to the other side (the search's null move); false when the undo stack
 // is full. Taken back by unmake_move.
 bool make_null_move();

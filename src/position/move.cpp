@@ -27,6 +27,12 @@ void print_and_report(const std::string& text) {
     std::fflush(stdout);
 }
 
+void print_line(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 void print_move(Move move) { print_and_report(move_to_text(move)); }
 
 std::string upper_case(const std::string& text) {

@@ -44,6 +44,8 @@ void print_move(Move move);
 // Writes text (no line end added) to the report file, when open, and to standard output,
 // flushing both.
 void print_and_report(const std::string& text);
+// Writes one line, the line end added, to standard output and flushes it.
+void print_line(const std::string& text);
 // The text with every ASCII letter in upper case.
 std::string upper_case(const std::string& text);
 // Appends a line to the pending queue; false (and nothing queued) when it is full.

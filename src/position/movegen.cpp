@@ -182,6 +182,11 @@ void gen_moves() {
     list_start[ply + 1] = list_end[ply];
 }
 
+void gen_root_moves() {
+    ply = 0;
+    gen_moves();
+}
+
 void gen_captures() {
     list_end[ply] = list_start[ply];
     const int first = 16 * side;

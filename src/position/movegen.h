@@ -12,6 +12,8 @@ constexpr int32_t killer1_score = 600000, killer2_score = 400000, killer3_score 
 // Every pseudo-legal move of side: pieces from the highest slot down, the king last,
 // then castling, then en passant.
 void gen_moves();
+// The root list: ply back to 0 and every move of the side to move generated there.
+void gen_root_moves();
 // Captures, promotions and en-passant captures only, for the quiescence search.
 void gen_captures();
 // Appends one move with its score; a pawn move to the last rank becomes four promotions.

@@ -75,12 +75,6 @@ void print_post_line(Score score) {
     print_and_report(line + "\n");
 }
 
-void print_line(const char* text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // End of an iteration: may another one start?
 bool iteration_done() {
     if (poll_input()) return false;
@@ -97,10 +91,6 @@ bool iteration_done() {
 // is a mate score.
 void take_abort_result() {
     if (std::abs(last_score) < resign_value) think_result = last_score;
-}
-
-void unmake_to_root() {
-    while (ply > 0) unmake_move();
 }
 
 }  // namespace

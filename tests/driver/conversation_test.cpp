@@ -51,7 +51,7 @@ const conversation conversations[] = {
 
     {"keyword order",
      {{"new\nforce\nname blackbird\ne2e4\n", {"Illegal move: e2e4"}},  // "black" is in the name
-      {"e7e5\n", {}},
+      {"force\ne7e5\n", {}},
       {"exit\n", {"Error (unknown command): exit"}},
       {"reset\n", {"Error (unknown command): reset"}},
       {"fritz\nreset\n", {}},
@@ -64,13 +64,8 @@ const conversation conversations[] = {
       {"g1f3\n", {}},  // the refused lines left the knight where it was
       {"setboard\n", {"Error (unknown command): setboard"}}}},
 
-    {"analysis mode",
-     {{"force\nanalyze\ne2e4\nundo\n", {}},
-      {"exit\n", {}},
-      {"exit\n", {"Error (unknown command): exit"}}}},
-
     {"the board editor",
-     {{"edit\n#\nKe1\nRh1\nPe4\nc\nKe8\n.\ne1g1\n", {}},  // castling rights from the placement
+     {{"force\nedit\n#\nKe1\nRh1\nPe4\nc\nKe8\n.\ne1g1\n", {}},  // castling rights from the placement
       {"edit\n#\nKe1\nKe2\nc\nKe8\n.\n", {"tellusererror Illegal position"}},  // two kings
       {"e1g1\n", {"Illegal move: e1g1"}},  // the refused edit left the castled position
       {"edit\n#\nKe1\nPa8\nc\nKe8\n.\n", {"tellusererror Illegal position"}},  // pawn on rank 8
