@@ -117,8 +117,8 @@ void set_level(const std::string& line) {
         convert_number(base.substr(0, colon), minutes);
         convert_number(base.substr(colon + 1), seconds);
     }
-    // Clocks beyond a year of play are clamped, so the centisecond count cannot overflow.
-    if (minutes < 0 || minutes > 500000) minutes = minutes < 0 ? 0 : 500000;
+    // Longer clocks (over two hundred days) are clamped so that the centiseconds fit.
+    if (minutes < 0 || minutes > 300000) minutes = minutes < 0 ? 0 : 300000;
     if (seconds < 0 || seconds > 59) seconds = 0;
 
     moves_per_control = moves;

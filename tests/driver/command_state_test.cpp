@@ -69,6 +69,8 @@ const state_case state_cases[] = {
          return differs("own_time", own_time, 90000) +
                 differs("capture_margin", capture_margin, 100) + differs("increment", increment, 0);
      }},
+    {"level 40 99999999 0\n",  // an absurd clock is clamped, not overflowed
+     [] { return differs("own_time", own_time, 300000LL * 6000); }},
     {"time 5000\notim 4000\n",
      [] {
          return differs("own_time", own_time, 5000) + differs("opponent_time", opponent_time, 4000);
