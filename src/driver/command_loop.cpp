@@ -58,6 +58,16 @@ std::string argument(const std::string& line, const char* word) {
 // Keeps the value when the text is no whole number.
 void read_number(const std::string& text, int32_t& value) { convert_number(text, value); }
 
+// A clock in centiseconds, kept within about four months either way so that charging
+// the engine's thinking time to it can never overflow.
+bool read_clock(const std::string& text, int32_t& clock) {
+    int32_t value;
+    if (!convert_number(text, value)) return false;
+    constexpr int32_t limit = 1000000000;
+    clock = value > limit ? limit : value < -limit ? -limit : value;
+    return true;
+}
+
 void clear_tables() {
     clear_tt();
     clear_pawn_hash();
@@ -399,10 +409,9 @@ Next interpret(const std::string& line) {
     } else if (contains(line, "name")) {
         opponent_name = argument(line, "name");
     } else if (contains(line, "otim")) {
-        read_number(argument(line, "otim"), opponent_time);
+        read_clock(argument(line, "otim"), opponent_time);
     } else if (contains(line, "time")) {
-        int32_t time = own_time;
-        if (convert_number(argument(line, "time"), time)) own_time = opponent_time = time;
+        if (read_clock(argument(line, "time"), own_time)) opponent_time = own_time;
     } else if (line == "go") {
         engine_side = side;
         think_now = true;

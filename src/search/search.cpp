@@ -58,6 +58,13 @@ void record_root_pv(Move move) {
     pv_length[0] = pv_length[1];
 }
 
+// Credits a move that raised alpha; the counter saturates instead of overflowing in a
+// search that runs for hours.
+void add_history(Move move, int32_t depth) {
+    int32_t& credit = history_table[move_from(move)][move_to(move)][side];
+    if (credit < 1000000000) credit += depth;
+}
+
 void remember_killer(Move move) {
     killer3[side] = killer2[side];
     killer2[side] = killer1[side];
@@ -259,7 +266,7 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
             if (abort_search) return 0;
             unmake_move();
             if (score > alpha) {
-                history_table[move_from(move)][move_to(move)][side] += depth;
+                add_history(move, depth);
                 record_pv(move);
                 last_score = side == root_side ? score : -score;
                 if (score >= beta) {
@@ -322,7 +329,7 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
             if (iteration_depth > 4) print_post_line(score);
         }
         if (score > alpha) {
-            history_table[move_from(move)][move_to(move)][side] += depth;
+            add_history(move, depth);
             record_root_pv(move);
             last_score = side == root_side ? score : -score;
             if (iteration_depth > 4) print_post_line(score);

@@ -71,6 +71,11 @@ const state_case state_cases[] = {
      }},
     {"level 40 99999999 0\n",  // an absurd clock is clamped, not overflowed
      [] { return differs("own_time", own_time, 300000LL * 6000); }},
+    {"time 2147483647\notim -2147483648\n",  // clocks far beyond any game are clamped
+     [] {
+         return differs("own_time", own_time, 1000000000) +
+                differs("opponent_time", opponent_time, -1000000000);
+     }},
     {"time 5000\notim 4000\n",
      [] {
          return differs("own_time", own_time, 5000) + differs("opponent_time", opponent_time, 4000);
