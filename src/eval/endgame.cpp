@@ -12,8 +12,12 @@
 #include "eval/terms.h"
 #include "position/makemove.h"
 
-const KrnkrRecord* krnkr_table = nullptr;
-int32_t krnkr_count = 0;
+// The records as eval/krnkr_data.S assembles them from data/krnkr.bin.
+extern "C" const KrnkrRecord krnkr_data[];
+extern "C" const int32_t krnkr_data_count;
+
+const KrnkrRecord* krnkr_table = krnkr_data;
+int32_t krnkr_count = krnkr_data_count;
 
 namespace {
 
@@ -244,13 +248,50 @@ constexpr ConfinedCorner confined_corners[] = {
 
 constexpr int king_steps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
 
+// The five squares of the table's position, in key order: defending king, attacking king,
+// knight, attacking rook, defending rook.
+using KrnkrSquares = Square[5];
+
+// Turns the five squares into the orientation the table keeps.
+void orient_krnkr(KrnkrSquares& squares) {
+    // Bring the defending king into the triangle a1-d1-d4.
+    const int symmetry = symmetry_class[squares[0]];
+    for (Square& s : squares) s = transformation[symmetry][s];
+
+    // A king on the diagonal leaves two mirror images; the first piece off the diagonal,
+    // in key order, decides which of them is kept: the one with that piece below it.
+    if (diagonal_side[squares[0]] == 1) {
+        for (int i = 1; i < 5; i++) {
+            const int32_t where = diagonal_side[squares[i]];
+            if (where == 2) break;
+            if (where == 0) {
+                for (int j = i; j < 5; j++)
+                    squares[j] = transformation[diagonal_reflection][squares[j]];
+                break;
+            }
+        }
+    }
+}
+
+// The key of squares already in the table's orientation.
+int32_t oriented_key(const KrnkrSquares& squares, bool defender_to_move) {
+    return sq64(squares[0]) << 25 | sq64(squares[1]) << 19 | sq64(squares[2]) << 13 |
+           sq64(squares[3]) << 7 | sq64(squares[4]) << 1 | (defender_to_move ? 1 : 0);
+}
+
 }  // namespace
+
+int32_t krnkr_key(Square defending_king, Square attacking_king, Square knight,
+                  Square attacking_rook, Square defending_rook, bool defender_to_move) {
+    KrnkrSquares squares = {defending_king, attacking_king, knight, attacking_rook, defending_rook};
+    orient_krnkr(squares);
+    return oriented_key(squares, defender_to_move);
+}
 
 Score probe_krnkr(bool white_has_rook_and_knight) {
     const int32_t attacker = white_has_rook_and_knight ? WHITE : BLACK, defender = 1 - attacker;
 
     // The five pieces.
-    Square attacking_king = king_square(attacker), defending_king = king_square(defender);
     Square knight = -1, rook = -1;
     for (int slot = 16 * attacker + 1; slot < 16 * attacker + 16; slot++) {
         const Square s = piece_square[slot];
@@ -260,35 +301,14 @@ Score probe_krnkr(bool white_has_rook_and_knight) {
         else
             rook = s;
     }
-    Square defending_rook = first_piece(defender);
-
-    // Bring the defending king into the triangle a1-d1-d4.
-    const int symmetry = symmetry_class[defending_king];
-    defending_king = transformation[symmetry][defending_king];
-    attacking_king = transformation[symmetry][attacking_king];
-    knight = transformation[symmetry][knight];
-    rook = transformation[symmetry][rook];
-    defending_rook = transformation[symmetry][defending_rook];
-
-    // A king on the diagonal leaves two mirror images; the first piece off the diagonal,
-    // in key order, decides which of them is kept: the one with that piece below it.
-    if (diagonal_side[defending_king] == 1) {
-        Square* rest[4] = {&attacking_king, &knight, &rook, &defending_rook};
-        for (int i = 0; i < 4; i++) {
-            const int32_t where = diagonal_side[*rest[i]];
-            if (where == 2) break;
-            if (where == 0) {
-                for (int j = i; j < 4; j++)
-                    *rest[j] = transformation[diagonal_reflection][*rest[j]];
-                break;
-            }
-        }
-    }
+    KrnkrSquares squares = {king_square(defender), king_square(attacker), knight, rook,
+                            first_piece(defender)};
+    orient_krnkr(squares);
+    const Square defending_king = squares[0], attacking_king = squares[1];
+    knight = squares[2];
 
     const bool defender_to_move = side == defender;
-    const int32_t key = sq64(defending_king) << 25 | sq64(attacking_king) << 19 |
-                        sq64(knight) << 13 | sq64(rook) << 7 | sq64(defending_rook) << 1 |
-                        (defender_to_move ? 1 : 0);
+    const int32_t key = oriented_key(squares, defender_to_move);
 
     // Records are counted from 1 here.
     int32_t value = 0;

@@ -19,6 +19,12 @@ static_assert(sizeof(KrnkrRecord) == 8);
 extern const KrnkrRecord* krnkr_table;  // sorted by key
 extern int32_t krnkr_count;             // records in the table
 
+// The table's key of a position: the five squares turned so that the defending king
+// stands in the triangle a1-d1-d4 (and, with that king on the diagonal, the first other
+// piece off it lies below it), packed as KrnkrRecord describes.
+int32_t krnkr_key(Square defending_king, Square attacking_king, Square knight,
+                  Square attacking_rook, Square defending_rook, bool defender_to_move);
+
 // Evaluators: whole scores in centipawns.
 Score probe_krnkr(bool white_has_rook_and_knight);  // side to move's view; 0 when unknown
 Score eval_kbnk(Square bishop, Square knight, Square defending_king, Square attacking_king);

@@ -56,11 +56,13 @@ struct draw_case {
 
 // Installs a table for one test and takes it away again, whatever the test's outcome.
 struct table_installed {
+    const KrnkrRecord* saved_table = krnkr_table;
+    int32_t saved_count = krnkr_count;
     explicit table_installed(const std::vector<KrnkrRecord>& records) {
         krnkr_table = records.data();
         krnkr_count = int32_t(records.size());
     }
-    ~table_installed() { krnkr_table = nullptr, krnkr_count = 0; }
+    ~table_installed() { krnkr_table = saved_table, krnkr_count = saved_count; }
 };
 
 KrnkrRecord record(int32_t key, uint8_t value) { return {key, value, {0, 0, 0}}; }
@@ -254,6 +256,9 @@ bool on_distinct_squares(const std::vector<placed>& pieces) {
 }
 
 TEST(endgame_krnkr, the_defending_king_is_brought_into_the_triangle_from_every_square) {
+    // Without records every probe shows the fallback score of the kept image.
+    const std::vector<KrnkrRecord> no_records;
+    table_installed empty(no_records);
     setup("4k3/8/8/8/8/8/8/4K3 w - - 0 1");  // fills the distance tables
     std::mt19937 random(2024);
     for (int king = 0; king < 64; king++) {
