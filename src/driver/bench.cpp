@@ -14,13 +14,7 @@
 
 namespace {
 
-constexpr int32_t X = OFFBOARD_CELL, E = EMPTY_CELL;
-constexpr int32_t r = make_cell(BLACK, ROOK), n = make_cell(BLACK, KNIGHT),
-                  b = make_cell(BLACK, BISHOP), q = make_cell(BLACK, QUEEN),
-                  k = make_cell(BLACK, KING), p = make_cell(BLACK, PAWN);
-constexpr int32_t R = make_cell(WHITE, ROOK), N = make_cell(WHITE, KNIGHT),
-                  B = make_cell(WHITE, BISHOP), Q = make_cell(WHITE, QUEEN),
-                  K = make_cell(WHITE, KING), P = make_cell(WHITE, PAWN);
+using namespace piece_cells;
 
 // 1rb2rk1/p4ppp/1p1qp1n1/3n2N1/2pP4/2P3P1/PPQ2PBP/R1B1R1K1 w - - 0 1
 // clang-format off

@@ -32,26 +32,18 @@ uint8_t kdist[192][192];
 
 namespace {
 
-constexpr int32_t X = OFFBOARD_CELL;
-constexpr int32_t E = EMPTY_CELL;
-
-constexpr int32_t R8 = make_cell(BLACK, ROOK), N8 = make_cell(BLACK, KNIGHT),
-                  B8 = make_cell(BLACK, BISHOP), Q8 = make_cell(BLACK, QUEEN),
-                  K8 = make_cell(BLACK, KING), P8 = make_cell(BLACK, PAWN);
-constexpr int32_t R1 = make_cell(WHITE, ROOK), N1 = make_cell(WHITE, KNIGHT),
-                  B1 = make_cell(WHITE, BISHOP), Q1 = make_cell(WHITE, QUEEN),
-                  K1 = make_cell(WHITE, KING), P1 = make_cell(WHITE, PAWN);
+using namespace piece_cells;
 
 // clang-format off
 constexpr int32_t start_cells_64[64] = {
-    R8, N8, B8, Q8, K8, B8, N8, R8,  // 8
-    P8, P8, P8, P8, P8, P8, P8, P8,  // 7
-    E,  E,  E,  E,  E,  E,  E,  E,   // 6
-    E,  E,  E,  E,  E,  E,  E,  E,   // 5
-    E,  E,  E,  E,  E,  E,  E,  E,   // 4
-    E,  E,  E,  E,  E,  E,  E,  E,   // 3
-    P1, P1, P1, P1, P1, P1, P1, P1,  // 2
-    R1, N1, B1, Q1, K1, B1, N1, R1,  // 1
+    r, n, b, q, k, b, n, r,  // 8
+    p, p, p, p, p, p, p, p,  // 7
+    E, E, E, E, E, E, E, E,  // 6
+    E, E, E, E, E, E, E, E,  // 5
+    E, E, E, E, E, E, E, E,  // 4
+    E, E, E, E, E, E, E, E,  // 3
+    P, P, P, P, P, P, P, P,  // 2
+    R, N, B, Q, K, B, N, R,  // 1
 };
 // clang-format on
 

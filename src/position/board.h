@@ -32,6 +32,18 @@ constexpr int32_t cell_colour(int32_t cell) { return cell >> 16; }
 constexpr int32_t EMPTY_CELL = make_cell(EMPTY, EMPTY);           // 0x00060006
 constexpr int32_t OFFBOARD_CELL = make_cell(OFFBOARD, OFFBOARD);  // 0x00070007
 
+// The cells by their letters in a FEN line, for constant boards drawn rank 8 first
+// (`using namespace piece_cells;` where such a table is written).
+namespace piece_cells {
+constexpr int32_t P = make_cell(WHITE, PAWN), N = make_cell(WHITE, KNIGHT),
+                  B = make_cell(WHITE, BISHOP), R = make_cell(WHITE, ROOK),
+                  Q = make_cell(WHITE, QUEEN), K = make_cell(WHITE, KING);
+constexpr int32_t p = make_cell(BLACK, PAWN), n = make_cell(BLACK, KNIGHT),
+                  b = make_cell(BLACK, BISHOP), r = make_cell(BLACK, ROOK),
+                  q = make_cell(BLACK, QUEEN), k = make_cell(BLACK, KING);
+constexpr int32_t E = EMPTY_CELL, X = OFFBOARD_CELL;
+}  // namespace piece_cells
+
 constexpr Square square_of(int file, int rank) { return 16 * (10 - rank) + file; }  // file a = 1
 constexpr int file_of(Square s) { return s % 16; }
 constexpr int rank_of(Square s) { return 10 - s / 16; }
