@@ -134,21 +134,7 @@ struct placed {
 std::string fen_of(const std::vector<placed>& pieces, bool white_to_move) {
     char grid[8][8] = {};
     for (const placed& p : pieces) grid[p.rank][p.file] = p.piece;
-    std::string fen;
-    for (int rank = 7; rank >= 0; rank--) {
-        int gap = 0;
-        for (int file = 0; file < 8; file++) {
-            if (!grid[rank][file]) {
-                gap++;
-                continue;
-            }
-            if (gap) fen += char('0' + gap), gap = 0;
-            fen += grid[rank][file];
-        }
-        if (gap) fen += char('0' + gap);
-        if (rank) fen += '/';
-    }
-    return fen + (white_to_move ? " w - - 0 1" : " b - - 0 1");
+    return fen_of_grid(grid, white_to_move);
 }
 
 // The eight symmetries of the square: 0..3 quarter turns, then 4..7 the same followed by

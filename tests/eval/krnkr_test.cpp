@@ -93,22 +93,7 @@ std::string krnkr_fen(const Squares& squares, bool defender_to_move, bool colour
         }
         grid[rank][file_of(squares[i]) - 1] = letter;
     }
-    std::string fen;
-    for (int rank = 7; rank >= 0; rank--) {
-        int gap = 0;
-        for (int file = 0; file < 8; file++) {
-            if (!grid[rank][file]) {
-                gap++;
-                continue;
-            }
-            if (gap) fen += char('0' + gap), gap = 0;
-            fen += grid[rank][file];
-        }
-        if (gap) fen += char('0' + gap);
-        if (rank) fen += '/';
-    }
-    const bool white_to_move = defender_to_move == colours_swapped;
-    return fen + (white_to_move ? " w - - 0 1" : " b - - 0 1");
+    return fen_of_grid(grid, defender_to_move == colours_swapped);
 }
 
 // The eight symmetries of the board: quarter turns 0..3, then the same with the files

@@ -57,3 +57,21 @@ void ensure_tables() {
     pawn_hash_mask = (1u << 10) - 1;
     ASSERT_TRUE(allocate_tt() && allocate_pawn_hash());
 }
+
+std::string fen_of_grid(const char (&grid)[8][8], bool white_to_move) {
+    std::string fen;
+    for (int rank = 7; rank >= 0; rank--) {
+        int gap = 0;
+        for (int file = 0; file < 8; file++) {
+            if (!grid[rank][file]) {
+                gap++;
+                continue;
+            }
+            if (gap) fen += char('0' + gap), gap = 0;
+            fen += grid[rank][file];
+        }
+        if (gap) fen += char('0' + gap);
+        if (rank) fen += '/';
+    }
+    return fen + (white_to_move ? " w - - 0 1" : " b - - 0 1");
+}

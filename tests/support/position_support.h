@@ -12,6 +12,9 @@ void setup(const std::string& fen);
 std::vector<MoveEntry> current_list();
 // The legal moves of the side to move, as coordinate text, in generation order.
 std::vector<std::string> legal_moves();
+// A FEN line (no castling, no en passant) from a grid [rank][file] of FEN letters, 0 for
+// an empty square, rank 1 and file a first.
+std::string fen_of_grid(const char (&grid)[8][8], bool white_to_move);
 // Allocates small hash tables once, for tests that evaluate or search.
 void ensure_tables();
 // A find-by-text in the freshly generated list of the side to move; 0 when absent.
