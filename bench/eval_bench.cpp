@@ -5,7 +5,6 @@
 #include <random>
 #include <vector>
 
-#include "driver/config.h"
 #include "eval/eval.h"
 #include "eval/pawn_hash.h"
 #include "position/board.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/book.h"
+#include "driver/book_format.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"

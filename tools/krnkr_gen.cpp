@@ -49,7 +49,7 @@
 #include <utility>
 #include <vector>
 
-#include "eval/endgame.h"
+#include "eval/krnkr.h"
 #include "position/board.h"
 
 namespace {

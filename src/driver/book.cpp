@@ -14,7 +14,6 @@
 #include "position/move.h"
 #include "search/search.h"
 
-bool in_book = false;
 std::vector<BookRecord> book;
 std::string book_path;
 int64_t book_first_record = 0;
@@ -67,16 +66,6 @@ bool find_position() {
 }
 
 }  // namespace
-
-uint16_t move_to_book_move(Move move) {
-    auto six_bits = [](Square s) { return uint16_t((s / 16 - 2) * 8 + s % 16 - 1); };
-    return uint16_t(six_bits(move_from(move)) | six_bits(move_to(move)) << 8);
-}
-
-Move book_move_to_move(uint16_t value) {
-    auto square = [](int six) { return Square(16 * (six / 8 + 2) + six % 8 + 1); };
-    return Move(square(value & 0x3F)) | Move(square((value >> 8) & 0x3F)) << 8;
-}
 
 std::string file_beside_executable(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;

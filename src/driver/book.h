@@ -1,24 +1,12 @@
-// driver/book.h: the opening book: 8-byte records of position key, move and weight,
-// sorted by key, read from the file named by the BOOK setting beside the executable.
+// driver/book.h: the opening book, read from the file named by the BOOK setting beside
+// the executable (the records are described in driver/book_format.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "position/board.h"
+#include "driver/book_format.h"
 
-// One record as the file holds it, little-endian.
-struct BookRecord {
-    uint32_t key;     // hash_key of the position the move is played in
-    uint16_t move;    // from-square in bits 0..5, to-square in bits 8..13 (file, then row
-                      // counted from rank 8, three bits each)
-    uint16_t weight;  // 0..50000; a move of weight 0 is never chosen
-};
-static_assert(sizeof(BookRecord) == 8);
-
-constexpr uint16_t max_book_weight = 50000;
-
-extern bool in_book;                  // the book is open and still consulted in this game
 extern std::vector<BookRecord> book;  // the book's records, read at every "new"
 extern std::string book_path;         // the file they came from
 extern int64_t book_first_record;     // first record of the position last looked up
@@ -28,7 +16,7 @@ extern int64_t book_learning_record;  // record of the last real choice, -1 for 
 // none, a damaged one is used as far as it is sound (with a line on standard error).
 void open_book();
 // Index in the root list of the book's choice for the position, or a value not below
-// list_end[0] when the book has none.
+// list_end[0] when the book has none. The search asks it through book_hook.
 int book_probe();
 // No learning from this game (it was decided on time).
 void forget_book_learning();
@@ -38,9 +26,6 @@ bool book_listing();
 // loss lowers it, and the record is written back into the file.
 void book_learn(bool won);
 
-// The 16-bit book move of a Move word, and back (from- and to-square only).
-uint16_t move_to_book_move(Move move);
-Move book_move_to_move(uint16_t value);
 // A file's path: beside the executable unless the name is absolute. When no file has the
 // name, one whose name differs only in letter case is taken (names in the configuration
 // are read in upper case).

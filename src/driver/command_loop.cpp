@@ -6,12 +6,16 @@
 
 #include "driver/bench.h"
 #include "driver/book.h"
+#include "driver/command_queue.h"
 #include "driver/config.h"
 #include "driver/engine_turn.h"
 #include "driver/game_log.h"
+#include "driver/search_input.h"
 #include "eval/eval.h"
 #include "eval/pawn_hash.h"
+#include "platform/console.h"
 #include "platform/input.h"
+#include "platform/text.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
@@ -30,7 +34,6 @@ std::string opponent_name;
 int32_t moves_per_control = 0;
 bool sudden_death = false;
 int32_t increment = 0;
-int32_t own_time = 100000;
 int32_t opponent_time = 0;
 
 namespace {
@@ -39,10 +42,6 @@ namespace {
 enum class Next { go_on, quit };
 
 bool think_now = false;  // the engine may take its turn once no command is queued
-
-bool contains(const std::string& line, const char* word) {
-    return line.find(word) != std::string::npos;
-}
 
 bool is_end_of_input(const std::string& line) {
     return line.size() == 1 && line[0] == end_of_input_char && stdin_ended();
@@ -73,9 +72,14 @@ void clear_tables() {
     clear_pawn_hash();
 }
 
-// The start position with the driver's per-game resets.
+// The start position with the driver's per-game resets; a game that keeps the tables
+// (fritz mode) keeps the figures of the undo stack too.
 void start_game(bool keep_tables) {
-    set_start_position(keep_tables);
+    set_start_position();
+    if (!keep_tables) {
+        clear_undo_stack();
+        clear_tables();
+    }
     draw_offered = false;
     draw_offer_count = 0;
     open_book();
@@ -191,6 +195,7 @@ void set_up_board(const std::string& line) {
         print_line("tellusererror Illegal position");
         return;
     }
+    clear_tables();
     gen_root_moves();
     engine_side = NO_SIDE;
 }
@@ -293,6 +298,7 @@ Next edit_mode() {
         const char c = char(line[0] >= 'a' && line[0] <= 'z' ? line[0] - 'a' + 'A' : line[0]);
         if (c == '#') {
             clear_board();
+            clear_tables();
         } else if (c == 'C') {
             colour ^= 1;
         } else if (const char* at = std::strchr("PNBRQK", c); at && c != '\0') {
@@ -481,6 +487,7 @@ Next read_commands() {
 }  // namespace
 
 void command_loop() {
+    install_search_hooks();
     input_waiting();
     print_line("");
     time_budget = 300000;

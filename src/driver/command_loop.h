@@ -16,8 +16,8 @@ extern std::string opponent_name;  // from "name"
 extern int32_t moves_per_control;  // moves per time control, 0 for the whole game
 extern bool sudden_death;          // moves_per_control is 0
 extern int32_t increment;          // seconds added per move in a sudden-death game
-extern int32_t own_time;           // engine's clock, centiseconds
 extern int32_t opponent_time;      // opponent's clock, centiseconds
+// The engine's own clock, own_time, is kept in search/timecontrol.h: the search reads it.
 
 // Runs until "quit" or the end of standard input.
 void command_loop();

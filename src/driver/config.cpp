@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-int32_t lazy_margin = 150;
 int32_t draw_value = 0;
 bool ics_mode = false;
 int32_t draw_margin = 1;
@@ -13,16 +12,10 @@ int32_t draw_moves = 5;
 int32_t razor_depth = 6;
 std::string book_file_name = "tarkon.bk5";
 int32_t razor_value = 750;
-int32_t aspiration_window = 25;
-int32_t operator_time = 0;
 bool log_enabled = false;
 bool never_ponder = false;
 bool resign_allowed = true;
 bool learn_result = false;
-int32_t resign_value = 9990;
-uint32_t hash_mask = (1u << 19) - 1;
-uint32_t pawn_hash_mask = (1u << 16) - 1;
-int32_t capture_margin = 300;
 bool test_suite_mode = false;
 
 void set_default_settings() {

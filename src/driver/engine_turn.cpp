@@ -10,6 +10,7 @@
 #include "eval/eval.h"
 #include "eval/pawn_hash.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "position/makemove.h"
 #include "position/move.h"
 #include "position/movegen.h"

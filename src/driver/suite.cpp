@@ -5,13 +5,28 @@
 #include <vector>
 
 #include "driver/config.h"
+#include "eval/pawn_hash.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
 #include "position/move.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
+#include "search/tt.h"
+
+FILE* suite_file = nullptr;
+
+bool read_suite_line(std::string& line) {
+    line.clear();
+    if (!suite_file) return false;
+    int c = std::fgetc(suite_file);
+    if (c == EOF) return false;
+    for (; c != EOF && c != '\n'; c = std::fgetc(suite_file))
+        if (c != '\r') line += char(c);
+    return true;
+}
 
 namespace {
 
@@ -64,11 +79,13 @@ void run_test_suite(int argc, char** argv) {
     std::string line;
     int n = 0;
     while (next_position_line(line)) {
-        // set_board prints the clock and the solutions, and clears both tables.
+        // set_board prints the clock and the solutions; each position starts a new search.
         if (!set_board(line)) {
             std::printf("Illegal position skipped: %s\n", line.c_str());
             continue;
         }
+        clear_tt();
+        clear_pawn_hash();
         n++;
 
         const int32_t start = tick_count();

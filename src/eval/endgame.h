@@ -4,26 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "eval/krnkr.h"
 #include "position/board.h"
 #include "position/tables.h"
-
-// One record of the rook-and-knight-against-rook table.
-struct KrnkrRecord {
-    int32_t key;    // defending king, attacking king, knight, attacking rook, defending
-                    // rook (6 bits each from bit 25 down to bit 1), bit 0 defender to move
-    uint8_t value;  // even distance of the win, 4..70: larger is longer
-    uint8_t zero[3];
-};
-static_assert(sizeof(KrnkrRecord) == 8);
-
-extern const KrnkrRecord* krnkr_table;  // sorted by key
-extern int32_t krnkr_count;             // records in the table
-
-// The table's key of a position: the five squares turned so that the defending king
-// stands in the triangle a1-d1-d4 (and, with that king on the diagonal, the first other
-// piece off it lies below it), packed as KrnkrRecord describes.
-int32_t krnkr_key(Square defending_king, Square attacking_king, Square knight,
-                  Square attacking_rook, Square defending_rook, bool defender_to_move);
 
 // Evaluators: whole scores in centipawns.
 Score probe_krnkr(bool white_has_rook_and_knight);  // side to move's view; 0 when unknown

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "driver/config.h"
 #include "eval/endgame.h"
 #include "eval/pawn_hash.h"
 #include "eval/pawns.h"
 #include "eval/terms.h"
-#include "search/search.h"
 
+int32_t lazy_margin = 150;
+bool mate_mode = false;
 bool endgame_phase = false;
 uint8_t pawn_files[10][2];
 

@@ -4,6 +4,10 @@
 
 #include "position/board.h"
 
+extern int32_t lazy_margin;  // EARLYEVAL: margin of the early exit, 0 off
+extern bool mate_mode;       // set by the search once it has seen a mate score: positional
+                             // scores then no longer matter and evaluate() returns 0
+
 // Scratch state of the evaluation running now, read by the terms and endgame routines.
 extern bool endgame_phase;         // one side has no more than 1400 of non-pawn material
 extern uint8_t pawn_files[10][2];  // per file column 0..9: rearmost pawn row of White

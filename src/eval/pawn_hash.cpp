@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/config.h"
-
+uint32_t pawn_hash_mask = (1u << 16) - 1;
 PawnEntry* pawn_table = nullptr;
 
 bool allocate_pawn_hash() {

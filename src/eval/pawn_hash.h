@@ -10,7 +10,8 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 24);
 
-extern PawnEntry* pawn_table;  // pawn_hash_mask + 1 entries
+extern uint32_t pawn_hash_mask;  // PHASH=n: 2^n - 1 for a table of 2^n entries
+extern PawnEntry* pawn_table;    // pawn_hash_mask + 1 entries
 
 // Allocates the table zeroed for the current pawn_hash_mask; false when memory is short.
 bool allocate_pawn_hash();

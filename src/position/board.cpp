@@ -2,10 +2,8 @@
 
 #include <cstdlib>
 
-#include "eval/pawn_hash.h"
 #include "position/tables.h"
 #include "position/zobrist.h"
-#include "search/tt.h"
 
 int32_t board[192];
 int32_t piece_square[32];
@@ -110,17 +108,16 @@ void store_root_keys() {
     pawn_key = pawn_key_history[0] = compute_pawn_key();
 }
 
-void set_start_position(bool keep_tables) {
+void clear_undo_stack() {
+    for (UndoRecord& record : undo_stack) record = UndoRecord{};
+}
+
+void set_start_position() {
     for (int s = 0; s < 192; s++) {
         board[s] = start_cells.v[s];
         slot_of[s] = start_slots.v[s];
     }
     for (int slot = 0; slot < 32; slot++) piece_square[slot] = start_piece_square[slot];
-    if (!keep_tables) {
-        for (UndoRecord& record : undo_stack) record = UndoRecord{};
-        clear_tt();
-        clear_pawn_hash();
-    }
     for (int colour = 0; colour < 2; colour++) {
         pawn_material[colour] = 8 * piece_value[PAWN];
         material[colour] = 2 * (piece_value[KNIGHT] + piece_value[BISHOP] + piece_value[ROOK]) +
@@ -140,8 +137,6 @@ void set_start_position(bool keep_tables) {
 
 void clear_board() {
     for (int s = 0; s < 192; s++) board[s] = on_board(s) ? EMPTY_CELL : OFFBOARD_CELL;
-    clear_tt();
-    clear_pawn_hash();
     for (int colour = 0; colour < 2; colour++) {
         material[colour] = pawn_material[colour] = promoted[colour] = 0;
     }

@@ -133,9 +133,10 @@ uint32_t compute_hash_key();
 uint32_t compute_pawn_key();
 // Computes both keys and makes them the keys of the position at game_ply 0.
 void store_root_keys();
-// The game's initial position; unless keep_tables, also empties the undo stack and
-// clears the transposition and pawn-hash tables.
-void set_start_position(bool keep_tables);
+// The game's initial position, with no moves made.
+void set_start_position();
+// Forgets every undo record, the engine's figures of a finished game included.
+void clear_undo_stack();
 // An empty board with its keys; leaves slot_of, side and castle_rights to the caller.
 void clear_board();
 // Rebuilds slot_of from piece_square.

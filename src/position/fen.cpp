@@ -2,10 +2,8 @@
 
 #include <cstdio>
 
-#include "eval/pawn_hash.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "search/tt.h"
 
 Solution solutions[max_solutions];
 
@@ -204,8 +202,6 @@ bool load_position(const std::string& line) {
     }
     drop_impossible_rights();
     store_root_keys();
-    clear_tt();
-    clear_pawn_hash();
     return true;
 }
 

@@ -13,7 +13,8 @@ constexpr int max_solutions = 10;
 extern Solution solutions[max_solutions];  // the "bm"/"am" moves of the last line read
 
 // Sets up the position of a FEN or EPD line and fills the solution table, printing
-// nothing. The keys become the keys of game_ply 0 and the hash tables are cleared.
+// nothing. The keys become the keys of game_ply 0; the hash tables of the search are the
+// caller's to clear.
 // A line that does not describe a playable position (a side without exactly one king,
 // the side not to move in check, pawns on the first or last rank, more pieces than
 // slots, a piece placed past the h-file) is refused: false, position untouched.

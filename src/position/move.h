@@ -1,10 +1,9 @@
-// position/move.h: the Move word, its coordinate text, and the line readers.
+// position/move.h: the Move word and its coordinate text.
 //
 // Move word: bits 0-7 from-square, 8-15 to-square, 16-23 promotion piece (0 none,
 // 1 knight .. 4 queen), 24-31 flags. Two moves are the same move when the words are equal.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "position/board.h"
@@ -27,34 +26,8 @@ constexpr Square move_to(Move m) { return Square((m >> 8) & 0xFF); }
 constexpr int32_t move_promotion(Move m) { return int32_t((m >> 16) & 0xFF); }
 constexpr uint32_t move_flags(Move m) { return m >> 24; }
 
-// Capacity of the queue of command lines read ahead during a search.
-constexpr int pending_capacity = 1000;
-
-extern std::string pending_lines[pending_capacity];  // ring of queued command lines
-extern int pending_first;                            // index of the oldest queued line
-extern int pending_count;                            // lines queued
-extern FILE* report_file;  // the test-suite report, nullptr unless the runner opened one
-extern FILE* suite_file;   // the open test-suite file of the runner
-
 // Coordinate text: e2e4, e1g1 for castling, e7e8Q for a promotion.
 std::string move_to_text(Move move);
 // Writes the move's text, without a line end, to the report file (when open) and then
 // to standard output, flushing both.
 void print_move(Move move);
-// Writes text (no line end added) to the report file, when open, and to standard output,
-// flushing both.
-void print_and_report(const std::string& text);
-// Writes one line, the line end added, to standard output and flushes it.
-void print_line(const std::string& text);
-// The text with every ASCII letter in upper case.
-std::string upper_case(const std::string& text);
-// Appends a line to the pending queue; false (and nothing queued) when it is full.
-bool queue_line(const std::string& line);
-// Takes the line queued last off the queue again.
-void drop_last_queued_line();
-// The next command: the oldest queued line, or, when force is set or nothing is queued,
-// the next line of standard input (the line holding character 26 once input has ended).
-std::string read_line(bool force);
-// Reads the next line of suite_file into line, line ends dropped; false at end of file
-// when nothing was left to read.
-bool read_suite_line(std::string& line);

@@ -1,7 +1,7 @@
 #include "position/movegen.h"
 
 #include "position/move.h"
-#include "search/killers.h"
+#include "position/move_order.h"
 
 namespace {
 

@@ -4,16 +4,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/book.h"
-#include "driver/config.h"
 #include "eval/endgame.h"
 #include "eval/eval.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/input.h"
 #include "position/makemove.h"
 #include "position/move.h"
 #include "position/movegen.h"
-#include "search/killers.h"
+#include "position/move_order.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
@@ -26,13 +25,17 @@ Score last_score = 0;
 uint64_t node_count = 0;
 bool abort_search = false;
 bool follow_pv = false;
-bool mate_mode = false;
 int32_t book_misses = 0;
+bool in_book = false;
 Move pv_table[max_ply][max_ply];
 int32_t pv_length[max_ply];
 bool analyze_mode = false;
 bool pondering = false;
 bool fixed_time = false;
+int32_t aspiration_window = 25;
+int32_t resign_value = 9990;
+int32_t capture_margin = 300;
+BookHook book_hook = nullptr;
 
 namespace {
 
@@ -362,14 +365,14 @@ Score think() {
     pv_length[0] = 0;
     for (auto& row : pv_table)
         for (Move& move : row) move = 0;
-    clear_search_tables();
+    clear_move_order();
     root_side = side;
     gen_moves();
 
     bool searched = false;
-    if (in_book) {
+    if (in_book && book_hook) {
         print_line("inbook");
-        const int choice = book_probe();
+        const int choice = book_hook();
         if (choice < list_end[0]) {
             book_misses = 0;
             pv_table[0][0] = move_stack[choice].move;

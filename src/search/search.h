@@ -18,10 +18,20 @@ extern Score last_score;         // latest score that raised alpha, from the roo
 extern uint64_t node_count;      // nodes visited by the current search
 extern bool abort_search;        // unwind the whole search now
 extern bool follow_pv;           // the current path is still the previous principal variation
-extern bool mate_mode;           // the search has seen a mate score
 extern int32_t book_misses;      // consecutive searches without a book move
+extern bool in_book;             // the book is open and still consulted in this game
 extern Move pv_table[max_ply][max_ply];  // row r: the best line from ply r
 extern int32_t pv_length[max_ply];       // end of each row
+
+// Settings.
+extern int32_t aspiration_window;  // ASPIRATIONWINDOWSIZE: half-width of the root window
+extern int32_t resign_value;       // RESIGNVALUE: scores beyond it are not kept after an abort
+extern int32_t capture_margin;     // quiescence: a capture that gives more needs a free square
+
+// The opening book, as the driver installs it: the index in the root list of the book's
+// move for the position, or a value not below list_end[0] when it has none.
+using BookHook = int (*)();
+extern BookHook book_hook;
 
 // Modes the callers set.
 extern bool analyze_mode;  // the GUI's analysis mode: search until told otherwise

@@ -2,14 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
-#include "driver/book.h"
-#include "driver/command_loop.h"
-#include "driver/config.h"
 #include "platform/clock.h"
-#include "platform/input.h"
-#include "position/move.h"
 #include "search/search.h"
 
 int32_t time_budget = 300000;
@@ -22,6 +16,9 @@ int32_t extended_deadline = 0;
 int32_t panic_deadline = 0;
 bool search_interrupted = false;
 bool quit_requested = false;
+int32_t own_time = 100000;
+int32_t operator_time = 0;
+PollHook poll_hook = nullptr;
 
 namespace {
 
@@ -32,26 +29,6 @@ int32_t after_start(int64_t milliseconds) {
     if (milliseconds > far) milliseconds = far;
     if (milliseconds < -far) milliseconds = -far;
     return int32_t(search_start + milliseconds);
-}
-
-bool contains(const std::string& line, const char* word) {
-    return line.find(word) != std::string::npos;
-}
-
-void print_status_line() {
-    const int root_size = list_end[0] - list_start[0];
-    std::printf("stat01:%10d%11llu%4d%4d%4d\n", (tick_count() - search_start + 5) / 10,
-                (unsigned long long)node_count, iteration_depth, root_size - root_index - 1,
-                root_size);
-    std::fflush(stdout);
-}
-
-// A line typed during analysis that names a root move.
-bool names_a_root_move(const std::string& line) {
-    const std::string wanted = upper_case(line);
-    for (int i = list_start[0]; i < list_end[0]; i++)
-        if (upper_case(move_to_text(move_stack[i].move)) == wanted) return true;
-    return false;
 }
 
 }  // namespace
@@ -90,60 +67,5 @@ bool poll_input() {
         return true;
     }
     if (fixed_time) return false;
-
-    bool stop = false;
-    // While the queue is full, further lines wait in the input buffer.
-    while (input_waiting() && pending_count < pending_capacity) {
-        const std::string line = read_line(true);
-        queue_line(line);
-        if (line.size() == 1 && line[0] == end_of_input_char && stdin_ended()) {
-            // Nobody is left to talk to: end as for "quit".
-            quit_requested = true;
-            abort_search = true;
-            return true;
-        }
-        if (pondering) {
-            search_interrupted = true;
-            abort_search = true;
-            return true;
-        }
-        if (line == "?") {
-            if (pv_table[0][0] == 0) return false;
-            abort_search = true;
-            return true;
-        }
-        if (contains(line, "result") || contains(line, "new")) {
-            if (contains(line, "time")) forget_book_learning();
-            search_interrupted = true;
-            abort_search = true;
-            return true;
-        }
-        if (contains(line, "draw")) {
-            draw_offered = true;
-        } else if (contains(line, "quit")) {
-            quit_requested = true;
-            abort_search = true;
-            return true;
-        }
-        if (!analyze_mode) continue;
-
-        // A ping waits for its pong: the loop answers it, then analysis goes on.
-        if (contains(line, "exit") || contains(line, "undo") || contains(line, "new") ||
-            contains(line, "edit") || contains(line, "ping")) {
-            search_interrupted = true;
-            abort_search = true;
-            return true;
-        }
-        if (line == ".") {
-            drop_last_queued_line();
-            print_status_line();
-        } else if (names_a_root_move(line)) {
-            search_interrupted = true;
-            abort_search = true;
-            stop = true;
-        } else {
-            drop_last_queued_line();
-        }
-    }
-    return stop;
+    return poll_hook && poll_hook();
 }

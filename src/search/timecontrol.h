@@ -16,11 +16,19 @@ extern int32_t extended_deadline;  // after a fail low at the root
 extern int32_t panic_deadline;     // after repeated fail lows
 extern bool search_interrupted;    // a command, not the clock, ended the last search
 extern bool quit_requested;        // "quit" arrived during a search
+extern int32_t own_time;           // the engine's clock, centiseconds, kept by the driver
+extern int32_t operator_time;      // OPERATORTIME: reserve on the clock, centiseconds
+
+// Reads the commands that arrived during the search, as the driver installs it: true
+// means stop searching now. It sets abort_search (and search_interrupted or
+// quit_requested) for the commands that end the search.
+using PollHook = bool (*)();
+extern PollHook poll_hook;
 
 // The three deadlines of a search in normal play from the pre-scan's best and second-best
 // root scores; prints "Easy=2" or "Easy=1" when the best move stands out.
 void set_deadlines(Score best, Score second);
 // The three deadlines of a fixed-time, analysis or ponder search.
 void set_mode_deadlines();
-// Called every second node: true means stop searching now.
+// Called every second node: true means stop searching now, for the clock or a command.
 bool poll_input();

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/config.h"
-#include "search/search.h"
+#include "eval/eval.h"
 
+uint32_t hash_mask = (1u << 19) - 1;
 TTEntry* tt_table = nullptr;
 
 bool allocate_tt() {

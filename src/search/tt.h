@@ -17,7 +17,8 @@ static_assert(sizeof(TTEntry) == 12);
 constexpr uint8_t BOUND_EXACT = 0x40, BOUND_UPPER = 0x80, BOUND_LOWER = 0xC0;
 constexpr int32_t mate_range = 9900;  // scores beyond this are mates, stored from the node
 
-extern TTEntry* tt_table;  // hash_mask + 1 entries
+extern uint32_t hash_mask;  // HASH=n: 2^n - 1 for a table of 2^n entries
+extern TTEntry* tt_table;   // hash_mask + 1 entries
 
 // Allocates the table zeroed for the current hash_mask; false when memory is short.
 bool allocate_tt();

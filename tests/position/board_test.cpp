@@ -10,7 +10,7 @@
 
 TEST(board, start_position) {
     setup("4k3/8/8/8/8/8/8/4K3 w - - 0 1");  // distance tables ready, something else set up
-    set_start_position(false);
+    set_start_position();
     EXPECT_EQ(key_history[0], compute_hash_key());
     EXPECT_EQ(hash_key, key_history[0]);
     EXPECT_EQ(pawn_key_history[0], compute_pawn_key());
@@ -103,7 +103,7 @@ TEST(board, castle_masks) {
 }
 
 TEST(board, clear_board_leaves_an_empty_board_with_its_keys) {
-    set_start_position(false);
+    set_start_position();
     clear_board();
     for (int s = 0; s < 192; s++) EXPECT_EQ(board[s], on_board(s) ? EMPTY_CELL : OFFBOARD_CELL);
     for (int slot = 0; slot < 32; slot++) EXPECT_EQ(piece_square[slot], -1);

@@ -22,7 +22,7 @@ TEST(set_board, start_line_matches_the_start_position_but_for_minor_piece_slots)
     setup(start_fen);
     const PositionImage read = take_image();
     const uint32_t read_key = key_history[0];
-    set_start_position(true);
+    set_start_position();
     const PositionImage start = take_image();
     for (int s = 0; s < 192; s++) EXPECT_EQ(read.board[s], start.board[s]) << s;
     EXPECT_EQ(read.hash_key, start.hash_key);

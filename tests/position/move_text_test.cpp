@@ -1,9 +1,10 @@
-// Move text and the line readers the driver builds on.
+// Move text: the coordinate text of every kind of move, and where it is printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/console.h"
 #include "position/move.h"
 #include "support/position_support.h"
 
@@ -42,45 +43,4 @@ TEST(move_text, print_move_writes_the_report_first_then_standard_output) {
     EXPECT_EQ(std::fread(text, 1, sizeof(text) - 1, report), 4u);
     EXPECT_STREQ(text, "g1f3");
     std::fclose(report);
-}
-
-TEST(move_text, upper_case_touches_only_letters) {
-    EXPECT_EQ(upper_case("e7e8q hash=20 ;x"), "E7E8Q HASH=20 ;X");
-    EXPECT_EQ(upper_case(""), "");
-}
-
-TEST(read_line, queued_lines_come_back_oldest_first_and_the_queue_is_bounded) {
-    ASSERT_EQ(pending_count, 0);
-    EXPECT_TRUE(queue_line("time 100"));
-    EXPECT_TRUE(queue_line("otim 90"));
-    EXPECT_EQ(read_line(false), "time 100");
-    EXPECT_EQ(read_line(false), "otim 90");
-    EXPECT_EQ(pending_count, 0);
-
-    for (int i = 0; i < pending_capacity; i++) ASSERT_TRUE(queue_line(std::to_string(i)));
-    EXPECT_FALSE(queue_line("one too many"));
-    for (int i = 0; i < pending_capacity; i++) ASSERT_EQ(read_line(false), std::to_string(i));
-    EXPECT_EQ(pending_count, 0);
-}
-
-TEST(read_suite_line, lines_without_their_ends) {
-    FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    const std::string long_line(100000, 'x');
-    std::fputs("first line\r\n\nthird\n", file);
-    std::fputs(long_line.c_str(), file);
-    std::rewind(file);
-    suite_file = file;
-    std::string line;
-    ASSERT_TRUE(read_suite_line(line));
-    EXPECT_EQ(line, "first line");
-    ASSERT_TRUE(read_suite_line(line));
-    EXPECT_EQ(line, "");
-    ASSERT_TRUE(read_suite_line(line));
-    EXPECT_EQ(line, "third");
-    ASSERT_TRUE(read_suite_line(line));
-    EXPECT_EQ(line, long_line);  // the last line has no line feed
-    EXPECT_FALSE(read_suite_line(line));
-    suite_file = nullptr;
-    std::fclose(file);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "position/move.h"
-#include "search/killers.h"
+#include "position/move_order.h"
 #include "support/position_support.h"
 
 namespace {
@@ -40,7 +40,7 @@ std::vector<std::string> texts() {
 }  // namespace
 
 TEST(movegen, start_position_order) {
-    clear_search_tables();
+    clear_move_order();
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     gen_moves();
     const std::vector<std::string> expected = {
@@ -54,7 +54,7 @@ TEST(movegen, start_position_order) {
 }
 
 TEST(movegen, capture_scores_are_victim_then_attacker) {
-    clear_search_tables();
+    clear_move_order();
     // The d-pawn and the queen can both take; the pawn takes the queen, the queen a pawn.
     setup("4k3/8/8/2q5/3P4/8/1p6/Q3K3 w - - 0 1");
     gen_moves();
@@ -69,7 +69,7 @@ TEST(movegen, capture_scores_are_victim_then_attacker) {
 }
 
 TEST(movegen, promotions_come_knight_first_captures_before_pushes) {
-    clear_search_tables();
+    clear_move_order();
     setup("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     gen_moves();
     const std::vector<listed> all = listing();
@@ -83,7 +83,7 @@ TEST(movegen, promotions_come_knight_first_captures_before_pushes) {
 }
 
 TEST(movegen, castling_after_pieces_and_en_passant_last) {
-    clear_search_tables();
+    clear_move_order();
     // White may castle both ways and take en passant on d6; the king stands in no check
     // here, but castling is generated regardless and refused only by make.
     setup("4k3/8/8/2pP4/8/8/8/R3K2R w KQ c6 0 1");
@@ -96,7 +96,7 @@ TEST(movegen, castling_after_pieces_and_en_passant_last) {
 }
 
 TEST(movegen, killers_and_history_order_quiet_moves) {
-    clear_search_tables();
+    clear_move_order();
     setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     const Move a1a5 = find_move("a1a5"), a1b1 = find_move("a1b1"), a1a2 = find_move("a1a2");
     killer1[WHITE] = a1a5;
@@ -117,11 +117,11 @@ TEST(movegen, killers_and_history_order_quiet_moves) {
     EXPECT_EQ(score_of("a1a2"), 200000);
     EXPECT_EQ(score_of("e1d1"), 77);
     EXPECT_EQ(score_of("a1a3"), 0);
-    clear_search_tables();
+    clear_move_order();
 }
 
 TEST(movegen, black_sliders_walk_their_own_direction_order) {
-    clear_search_tables();
+    clear_move_order();
     setup("4k3/8/8/8/3r4/8/8/K7 b - - 0 1");
     gen_moves();
     std::vector<std::string> rook;
@@ -148,7 +148,7 @@ TEST(movegen, capture_list_holds_the_captures_promotions_and_en_passant_of_the_f
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
-        clear_search_tables();
+        clear_move_order();
         setup(fen);
         gen_moves();
         std::vector<std::pair<Move, int32_t>> wanted;

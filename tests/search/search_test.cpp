@@ -12,7 +12,7 @@
 #include "position/makemove.h"
 #include "position/move.h"
 #include "position/movegen.h"
-#include "search/killers.h"
+#include "position/move_order.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 #include "support/position_support.h"
@@ -42,7 +42,7 @@ Score node(const char* fen, Score alpha, Score beta, int depth) {
     ensure_tables();
     setup(fen);
     clear_tt();
-    clear_search_tables();
+    clear_move_order();
     mate_mode = false;
     abort_search = false;
     follow_pv = false;

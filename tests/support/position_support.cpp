@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/config.h"
 #include "eval/pawn_hash.h"
 #include "position/fen.h"
 #include "position/makemove.h"
@@ -14,6 +13,9 @@ void setup(const std::string& fen) {
     static bool ready = false;
     if (!ready) init_distance_tables(), ready = true;
     ASSERT_TRUE(load_position(fen)) << fen;
+    // A new position starts with empty tables, as the engine's set-ups do.
+    clear_tt();
+    clear_pawn_hash();
 }
 
 std::vector<MoveEntry> current_list() {

@@ -6,7 +6,8 @@
 
 #include "position/board.h"
 
-// Sets up a FEN position (distance tables filled on first use); fails the test if refused.
+// Sets up a FEN position (distance tables filled on first use) and clears the hash tables;
+// fails the test if refused.
 void setup(const std::string& fen);
 // The moves of the current list at ply, in generation order.
 std::vector<MoveEntry> current_list();
