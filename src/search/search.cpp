@@ -357,7 +357,87 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
     return result;
 }
 
-Score think() {
+namespace {
+
+// One rung of the re-search ladder that follows a failed aspiration window: the deadlines
+// it moves, the line it prints and the window of its search, set around the score f that
+// failed: f + low .. f + high, where open_bound stands for the mate score itself.
+struct ReSearchStep {
+    const char* line;
+    Score low, high;
+    int32_t* fail_low_limit_to;  // nullptr: the deadline stays
+    int32_t* time_limit_to;
+    // Print the line and the post line before the abort check. Only the second fail low
+    // does: the engine has always told the GUI of a second fail low even when the
+    // re-search before it was cut short (the line and a post line, then it stops), while
+    // the other rungs stop without a word. GUI logs and the tests compare this output
+    // line by line, so the order stays as it is.
+    bool announce_before_abort_check;
+};
+
+constexpr Score open_bound = mate_score;
+
+// After a fail low the time grows: the extended deadline at once, the panic deadline for
+// a second fail low, and a first root move that fails low may use the panic deadline.
+constexpr ReSearchStep fail_low_ladder[] = {
+    {"-Failing low", -200, -1, &panic_deadline, &extended_deadline, false},
+    {"--Failing low", -500, -1, nullptr, &panic_deadline, true},
+    {"---Failing low", -open_bound, -1, nullptr, nullptr, false},
+};
+constexpr ReSearchStep fail_high_ladder[] = {
+    {"+Failing high", 1, 300, nullptr, nullptr, false},
+    {"++Failing high", 1, open_bound, nullptr, nullptr, false},
+};
+
+// The one place an aborted search is noticed between root searches: true when it was
+// aborted, with the abort result taken.
+bool aborted() {
+    if (!abort_search) return false;
+    take_abort_result();
+    return true;
+}
+
+// Climbs the ladder from the score that failed until a search lands inside its window or
+// the last rung has searched with the window open. False: stop deepening now.
+template <int rungs>
+bool re_search(const ReSearchStep (&ladder)[rungs], bool fail_low, int32_t depth, Score& score) {
+    for (int rung = 0; rung < rungs; rung++) {
+        const ReSearchStep& step = ladder[rung];
+        if (step.fail_low_limit_to) fail_low_limit = *step.fail_low_limit_to;
+        if (step.time_limit_to) time_limit = *step.time_limit_to;
+        if (step.announce_before_abort_check) {
+            print_line(step.line);
+            if (!iteration_done() || aborted()) return false;
+            think_result = score;
+        } else {
+            if (aborted()) return false;
+            think_result = score;
+            print_line(step.line);
+            if (!iteration_done()) return false;
+        }
+        const Score alpha = step.low == -open_bound ? -mate_score : score + step.low;
+        const Score beta = step.high == open_bound ? mate_score : score + step.high;
+        const Score result = search_root(alpha, beta, depth);
+        const bool failed_again = result == (fail_low ? alpha : beta);
+        score = result;
+        if (!failed_again) break;
+    }
+    return true;
+}
+
+// One iteration of depth 2 or more: the aspiration window around the previous result,
+// and the ladder when the score falls on one of its edges. False: stop deepening now.
+bool aspiration_search(int32_t depth, Score& score) {
+    const Score prev = think_result;
+    const Score window = aspiration_window;
+    score = search_root(prev - window, prev + window, depth);
+    if (score == prev - window) return re_search(fail_low_ladder, true, depth, score);
+    if (score == prev + window) return re_search(fail_high_ladder, false, depth, score);
+    return true;
+}
+
+// Resets what a search starts from and generates the root moves.
+void begin_think() {
     search_start = tick_count();
     if (max_depth >= 60) max_depth = search_ply_limit;
     think_result = 0;
@@ -368,77 +448,88 @@ Score think() {
     clear_move_order();
     root_side = side;
     gen_moves();
+}
 
-    bool searched = false;
-    if (in_book && book_hook) {
-        print_line("inbook");
-        const int choice = book_hook();
-        if (choice < list_end[0]) {
-            book_misses = 0;
-            pv_table[0][0] = move_stack[choice].move;
-            poll_input();
-            if (!search_interrupted || analyze_mode) {
-                char head[64];
-                std::snprintf(head, sizeof head, "%3d%6d%10d%11d", 0, 0, 0, 0);
-                std::fputs(head, stdout);
-                std::fputs("(book move) ", stdout);
-                print_move(pv_table[0][0]);
-                print_line("");
-            }
-            if (analyze_mode || pondering) time_limit = search_start + 10000000;
-            goto done;
-        }
+// The book's move for the position, shown as a thinking line of zeros; false when the
+// book has none (after four misses in a row it is no longer asked).
+bool play_book_move() {
+    if (!in_book || !book_hook) return false;
+    print_line("inbook");
+    const int choice = book_hook();
+    if (choice >= list_end[0]) {
         if (++book_misses > 3) in_book = false;
+        return false;
     }
+    book_misses = 0;
+    pv_table[0][0] = move_stack[choice].move;
+    poll_input();
+    if (!search_interrupted || analyze_mode) {
+        char head[64];
+        std::snprintf(head, sizeof head, "%3d%6d%10d%11d", 0, 0, 0, 0);
+        std::fputs(head, stdout);
+        std::fputs("(book move) ", stdout);
+        print_move(pv_table[0][0]);
+        print_line("");
+    }
+    if (analyze_mode || pondering) time_limit = search_start + 10000000;
+    return true;
+}
 
+// Normal play scores every root move by its captures alone, to judge how clear the choice
+// is and set the deadlines from that; the other modes have fixed deadlines. False when the
+// pre-scan settles the search: no legal move, a single one, or no time left.
+bool set_search_deadlines() {
     abort_search = false;
     node_count = 0;
     mate_mode = false;
     time_limit = search_start + time_budget;
-
-    if (!fixed_time && !analyze_mode && !pondering) {
-        // Score every root move by its captures alone, to judge how clear the choice is.
-        Score best = -mate_score, second = -mate_score;
-        int legal = 0;
-        Move best_prescan = 0;
-        for (int i = list_start[0]; i < list_end[0]; i++) {
-            const Move move = move_stack[i].move;
-            if (!make_move(move)) continue;
-            const Score score = -quiesce(-mate_score, mate_score);
-            if (abort_search) {
-                // Out of time already: keep the best move seen so far, or this one.
-                unmake_to_root();
-                pv_table[0][0] = best_prescan ? best_prescan : move;
-                goto done;
-            }
-            unmake_move();
-            legal++;
-            if (score > best) {
-                second = best;
-                best = score;
-                best_prescan = move;
-            } else if (score > second) {
-                second = score;
-            }
-        }
-        if (legal == 0) {
-            think_result = in_check() ? -mate_score : 0;
-            goto done;
-        }
-        pv_table[0][0] = best_prescan;
-        if (legal == 1) goto done;
-        std::printf("best=%d secondbest=%d\n", best, second);
-        std::fflush(stdout);
-        set_deadlines(best, second);
-    } else {
+    if (fixed_time || analyze_mode || pondering) {
         set_mode_deadlines();
+        return true;
     }
 
+    Score best = -mate_score, second = -mate_score;
+    int legal = 0;
+    Move best_prescan = 0;
+    for (int i = list_start[0]; i < list_end[0]; i++) {
+        const Move move = move_stack[i].move;
+        if (!make_move(move)) continue;
+        const Score score = -quiesce(-mate_score, mate_score);
+        if (abort_search) {
+            // Out of time already: keep the best move seen so far, or this one.
+            unmake_to_root();
+            pv_table[0][0] = best_prescan ? best_prescan : move;
+            return false;
+        }
+        unmake_move();
+        legal++;
+        if (score > best) {
+            second = best;
+            best = score;
+            best_prescan = move;
+        } else if (score > second) {
+            second = score;
+        }
+    }
+    if (legal == 0) {
+        think_result = in_check() ? -mate_score : 0;
+        return false;
+    }
+    pv_table[0][0] = best_prescan;
+    if (legal == 1) return false;
+    std::printf("best=%d secondbest=%d\n", best, second);
+    std::fflush(stdout);
+    set_deadlines(best, second);
+    return true;
+}
+
+// Iterative deepening: depth 1 with the full window, every later iteration with the
+// aspiration window, until the time, a command, max_depth or a mate ends it.
+void deepen() {
     print_line(pondering ? "ponder=TRUE" : "ponder=FALSE");
     think_result = -mate_score;
     ply = 0;
     print_and_report("Static eval=" + std::to_string(evaluate(-mate_score, mate_score)) + "\n");
-    searched = true;
 
     for (int32_t d = 1; d <= max_depth; d++) {
         time_limit = soft_deadline;
@@ -446,82 +537,27 @@ Score think() {
         iteration_depth = d;
         follow_pv = true;
         Score score;
-        if (d == 1) {
+        if (d == 1)
             score = search_root(-mate_score, mate_score, 0);
-        } else {
-            const Score prev = think_result;
-            const Score window = aspiration_window;
-            score = search_root(prev - window, prev + window, d);
-            if (score == prev - window) {
-                fail_low_limit = panic_deadline;
-                time_limit = extended_deadline;
-                if (abort_search) {
-                    take_abort_result();
-                    break;
-                }
-                think_result = score;
-                print_line("-Failing low");
-                if (!iteration_done()) break;
-                const Score s1 = search_root(score - 200, score - 1, d);
-                if (s1 == score - 200) {
-                    time_limit = panic_deadline;
-                    print_line("--Failing low");
-                    if (!iteration_done()) break;
-                    if (abort_search) {
-                        take_abort_result();
-                        break;
-                    }
-                    think_result = s1;
-                    const Score s2 = search_root(s1 - 500, s1 - 1, d);
-                    if (s2 == s1 - 500) {
-                        if (abort_search) {
-                            take_abort_result();
-                            break;
-                        }
-                        think_result = s2;
-                        print_line("---Failing low");
-                        if (!iteration_done()) break;
-                        score = search_root(-mate_score, s2 - 1, d);
-                    } else {
-                        score = s2;
-                    }
-                } else {
-                    score = s1;
-                }
-            } else if (score == prev + window) {
-                if (abort_search) {
-                    take_abort_result();
-                    break;
-                }
-                think_result = score;
-                print_line("+Failing high");
-                if (!iteration_done()) break;
-                const Score s1 = search_root(score + 1, score + 300, d);
-                if (s1 == score + 300) {
-                    if (abort_search) {
-                        take_abort_result();
-                        break;
-                    }
-                    think_result = s1;
-                    print_line("++Failing high");
-                    if (!iteration_done()) break;
-                    score = search_root(s1 + 1, mate_score, d);
-                } else {
-                    score = s1;
-                }
-            }
-        }
-        mate_mode = score > mate_range;
-        if (abort_search) {
-            take_abort_result();
+        else if (!aspiration_search(d, score))
             break;
-        }
+        mate_mode = score > mate_range;
+        if (aborted()) break;
         think_result = score;
         if (!iteration_done()) break;
         if (think_result >= mate_score - d && !analyze_mode) break;
     }
+}
 
-done:
+}  // namespace
+
+Score think() {
+    begin_think();
+    bool searched = false;
+    if (!play_book_move() && set_search_deadlines()) {
+        searched = true;
+        deepen();
+    }
     last_result = think_result;
     if (analyze_mode && (!searched || !abort_search)) {
         // Analysis keeps the engine thinking until a command arrives: wait for it.
