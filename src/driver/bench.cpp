@@ -90,7 +90,7 @@ void bench(int depth) {
     if (best_time != 0) {
         std::printf("Nodes per second: %lld\n",
                     (long long)(double(node_count) * 1000.0 / double(best_time)));
-        max_depth = 10000;
+        max_depth = no_depth_limit;
     } else {
         std::printf("(invalid)\n");
     }

@@ -26,7 +26,7 @@
 #include "search/tt.h"
 
 int32_t engine_side = BLACK;
-int32_t game_result = 0;
+int32_t game_result = GAME_RUNNING;
 bool ponder_enabled = false;
 bool fritz_mode = false;
 bool draw_offered = false;
@@ -89,12 +89,12 @@ void start_game(bool keep_tables) {
 // A game that ended while the engine was not to move has not reached the loop's top: log
 // it before a new game or position replaces it.
 void log_finished_game() {
-    if (log_enabled && game_result >= 1) write_game_record();
+    if (log_enabled && game_result > GAME_RUNNING) write_game_record();
 }
 
 void new_game() {
     log_finished_game();
-    game_result = 0;
+    game_result = GAME_RUNNING;
     start_game(fritz_mode);
     if (analyze_mode) {
         engine_side = NO_SIDE;
@@ -156,15 +156,15 @@ void result_bookkeeping(const std::string& line) {
                                                        : NO_SIDE;
         if (winner != NO_SIDE) book_learn(winner == engine_side);
     }
-    if (game_result == 0) {
+    if (game_result == GAME_RUNNING) {
         if (contains(line, "0-1"))
-            game_result = 2;
+            game_result = BLACK_WON;
         else if (contains(line, "1-0"))
-            game_result = 1;
+            game_result = WHITE_WON;
         else if (contains(line, "1/2"))
-            game_result = 3;
+            game_result = GAME_DRAWN;
         else
-            game_result = 4;
+            game_result = RESULT_UNKNOWN;
     }
     think_now = false;
 }
@@ -202,7 +202,7 @@ void set_up_board(const std::string& line) {
 
 void show_score() {
     mate_mode = false;
-    print_line("telluser " + std::to_string(evaluate(-10000, 10000)));
+    print_line("telluser " + std::to_string(evaluate(-mate_score, mate_score)));
 }
 
 void try_moves() {
@@ -212,7 +212,7 @@ void try_moves() {
         std::fputs("telluser ", stdout);
         print_move(move_stack[i].move);
         mate_mode = false;
-        print_line(" " + std::to_string(evaluate(-10000, 10000)));
+        print_line(" " + std::to_string(evaluate(-mate_score, mate_score)));
         unmake_move();
     }
 }
@@ -314,10 +314,10 @@ Next edit_mode() {
     castle_rights = 0;
     const int32_t wk = make_cell(WHITE, KING), wr = make_cell(WHITE, ROOK);
     const int32_t bk = make_cell(BLACK, KING), br = make_cell(BLACK, ROOK);
-    if (board[square_of(5, 1)] == wk && board[square_of(8, 1)] == wr) castle_rights |= 1;
-    if (board[square_of(5, 1)] == wk && board[square_of(1, 1)] == wr) castle_rights |= 2;
-    if (board[square_of(5, 8)] == bk && board[square_of(8, 8)] == br) castle_rights |= 4;
-    if (board[square_of(5, 8)] == bk && board[square_of(1, 8)] == br) castle_rights |= 8;
+    if (board[E1] == wk && board[H1] == wr) castle_rights |= WHITE_SHORT;
+    if (board[E1] == wk && board[A1] == wr) castle_rights |= WHITE_LONG;
+    if (board[E8] == bk && board[H8] == br) castle_rights |= BLACK_SHORT;
+    if (board[E8] == bk && board[A8] == br) castle_rights |= BLACK_LONG;
     if (lost_piece || !position_playable()) {
         restore_position(before);
         print_line("tellusererror Illegal position");
@@ -491,7 +491,7 @@ void command_loop() {
     input_waiting();
     print_line("");
     time_budget = 300000;
-    max_depth = 10000;
+    max_depth = no_depth_limit;
     time_factor = 19;
     own_time = 100000;
     opponent_name.clear();
@@ -503,10 +503,10 @@ void command_loop() {
     ponder_enabled = false;
     analyze_mode = false;
     pondering = false;
-    game_result = 0;
+    game_result = GAME_RUNNING;
 
     for (;;) {
-        if (log_enabled && game_result >= 1) write_game_record();
+        if (log_enabled && game_result > GAME_RUNNING) write_game_record();
         // A GUI that went away cannot see the engine's moves: stop playing, keep reading.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) engine_side = NO_SIDE;
         if (!input_waiting() && pending_count == 0 && side == engine_side) {
@@ -516,5 +516,5 @@ void command_loop() {
         }
         if (read_commands() == Next::quit) break;
     }
-    if (log_enabled && game_result >= 0) write_game_record();
+    if (log_enabled && game_result >= GAME_RUNNING) write_game_record();
 }

@@ -7,8 +7,17 @@
 constexpr int32_t NO_SIDE = 6;  // engine_side when the engine plays neither colour
 
 extern int32_t engine_side;        // colour the engine plays, or NO_SIDE
-extern int32_t game_result;        // 0 running, 1 White won, 2 Black won, 3 draw, 4 unknown,
-                                   // -1 written to the log
+// How the game stands, for the log.
+enum : int32_t {
+    RESULT_LOGGED = -1,  // the game has been written to the log
+    GAME_RUNNING = 0,
+    WHITE_WON = 1,
+    BLACK_WON = 2,
+    GAME_DRAWN = 3,
+    RESULT_UNKNOWN = 4,  // a "result" command without a score the engine knows
+};
+
+extern int32_t game_result;        // one of the results above
 extern bool ponder_enabled;        // "hard": the engine may think on the opponent's time
 extern bool fritz_mode;            // "fritz": "new" keeps the tables, "reset" clears them
 extern bool draw_offered;          // the opponent offered a draw not answered yet

@@ -22,7 +22,7 @@ void set_default_settings() {
     test_suite_mode = false;
     resign_allowed = true;
     capture_margin = 300;
-    resign_value = 9990;
+    resign_value = short_mate;
     draw_value = 0;
     draw_margin = 1;
     draw_moves = 5;

@@ -8,6 +8,7 @@
 #include "driver/config.h"
 #include "driver/game_log.h"
 #include "eval/eval.h"
+#include "eval/material.h"
 #include "eval/pawn_hash.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -112,7 +113,7 @@ void allocate_time(Score score) {
 TurnResult engine_turn() {
     record_colour = side;
     if (!analyze_mode) {
-        if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", 3);
+        if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", GAME_DRAWN);
         allocate_time(engine_score);
     }
     if (game_ply >= max_game_plies) {
@@ -130,7 +131,7 @@ TurnResult engine_turn() {
         learn_score = engine_score;
 
     if (quit_requested) {
-        if (log_enabled && game_result >= 0) write_game_record();
+        if (log_enabled && game_result >= GAME_RUNNING) write_game_record();
         return TurnResult::quit;
     }
     if (search_interrupted) {
@@ -156,21 +157,21 @@ TurnResult engine_turn() {
                 book_learn(false);
                 return end_game(
                     engine_side == WHITE ? "0-1 {Tarkon resigns}" : "1-0 {Tarkon resigns}",
-                    engine_side == WHITE ? 2 : 1);
+                    engine_side == WHITE ? BLACK_WON : WHITE_WON);
             }
-            return end_game("1/2-1/2 {Stalemate}", 3);
+            return end_game("1/2-1/2 {Stalemate}", GAME_DRAWN);
         }
         if (engine_score < 0 && opponent_time > 500) {
             book_learn(false);
             return end_game(engine_side == WHITE ? "0-1 {Tarkon resigns}" : "1-0 {Tarkon resigns}",
-                            engine_side == WHITE ? 2 : 1);
+                            engine_side == WHITE ? BLACK_WON : WHITE_WON);
         }
     }
 
     if (draw_offered) {
         draw_offered = false;
         if (engine_score <= draw_value && !in_book)
-            return end_game("1/2-1/2 {Draw by agreement}", 3);
+            return end_game("1/2-1/2 {Draw by agreement}", GAME_DRAWN);
     }
 
     // Play the move, charge its time to the clock and keep its figures for the record.
@@ -189,15 +190,15 @@ TurnResult engine_turn() {
         if (attacked(xside, piece_square[16 * side])) {
             book_learn(true);
             return end_game(engine_side == WHITE ? "1-0 {Tarkon mates}" : "0-1 {Tarkon mates}",
-                            engine_side == WHITE ? 1 : 2);
+                            engine_side == WHITE ? WHITE_WON : BLACK_WON);
         }
-        return end_game("1/2-1/2 {Stalemate}", 3);
+        return end_game("1/2-1/2 {Stalemate}", GAME_DRAWN);
     }
-    if (fifty >= 100) return end_game("1/2-1/2 {Draw by 50 moves rule}", 3);
-    if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", 3);
-    if (evaluate(-10000, 10000) == 0 && !in_book && pawn_material[WHITE] == 0 &&
-        pawn_material[BLACK] == 0 && material[WHITE] + material[BLACK] <= 335)
-        return end_game("1/2-1/2 {Insufficient material}", 3);
+    if (fifty >= 100) return end_game("1/2-1/2 {Draw by 50 moves rule}", GAME_DRAWN);
+    if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", GAME_DRAWN);
+    if (evaluate(-mate_score, mate_score) == 0 && !in_book && pawn_material[WHITE] == 0 &&
+        pawn_material[BLACK] == 0 && material[WHITE] + material[BLACK] <= bishop_material)
+        return end_game("1/2-1/2 {Insufficient material}", GAME_DRAWN);
 
     // A run of level scores: offer a draw.
     if (!in_book && draw_value - draw_margin < engine_score &&

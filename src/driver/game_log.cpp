@@ -17,13 +17,13 @@ namespace {
 
 const char* result_text(int32_t result) {
     switch (result) {
-        case 1:
+        case WHITE_WON:
             return " 1-0 {white wins}";
-        case 2:
+        case BLACK_WON:
             return " 0-1 {black wins}";
-        case 3:
+        case GAME_DRAWN:
             return " 1/2-1/2 {draw}";
-        case 4:
+        case RESULT_UNKNOWN:
             return " * {unknown result}";
         default:
             return "";
@@ -50,7 +50,7 @@ std::string game_record() {
                     "}";
     }
     text += result_text(game_result);
-    if (game_result != 0) text += "\n";
+    if (game_result != GAME_RUNNING) text += "\n";
     return text;
 }
 
@@ -60,7 +60,7 @@ void write_game_record() {
     unmake_to_root();
     const std::string path = file_beside_executable(log_file_name);
     const std::string text = game_record();
-    game_result = -1;
+    game_result = RESULT_LOGGED;
     FILE* file = std::fopen(path.c_str(), "a");
     if (!file) {
         std::fprintf(stderr, "Tarkon: cannot open the game log %s: %s\n", path.c_str(),

@@ -4,6 +4,6 @@
 
 extern std::string log_file_name;  // "tarkon.log"; beside the executable unless absolute
 
-// Appends the game on the undo stack to the log and marks it written (game_result -1). A
+// Appends the game on the undo stack to the log and marks it written (RESULT_LOGGED). A
 // log that cannot be written costs one line on standard error, never the game.
 void write_game_record();

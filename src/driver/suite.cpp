@@ -68,7 +68,7 @@ void run_test_suite(int argc, char** argv) {
     FILE* missed_file = std::fopen("notf.epd", "w");
     if (!missed_file) std::fprintf(stderr, "Tarkon: cannot write notf.epd\n");
 
-    max_depth = 10000;
+    max_depth = no_depth_limit;
     fixed_time = true;
     test_suite_mode = true;
     int solved = 0;

@@ -10,6 +10,8 @@
 
 // Evaluators: whole scores in centipawns.
 Score probe_krnkr(bool white_has_rook_and_knight);  // side to move's view; 0 when unknown
+// Probe scores beyond it are the table's wins; the rest is a nudge toward the centre.
+constexpr Score krnkr_nudge_bound = 1000;
 Score eval_kbnk(Square bishop, Square knight, Square defending_king, Square attacking_king);
 Score eval_krkb(bool white_has_rook);
 Score eval_krkn(bool white_has_rook);

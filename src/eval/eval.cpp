@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "eval/endgame.h"
+#include "eval/material.h"
 #include "eval/pawn_hash.h"
 #include "eval/pawns.h"
 #include "eval/terms.h"
@@ -37,34 +38,34 @@ bool pawn_ending_knowledge(Score& result) {
     const int32_t mw = material[WHITE], mb = material[BLACK];
     const int32_t pw = pawn_material[WHITE], pb = pawn_material[BLACK];
     const int32_t tw = mw + pw, tb = mb + pb;
-    if (mw == 532 && mb == 532 && pw + pb == 100) {
+    if (mw == rook_material && mb == rook_material && pw + pb == 100) {
         result = eval_krpkr();
         return true;
     }
-    if ((tw == 422 && tb == 0) || (tb == 422 && tw == 0)) {
+    if ((tw == knight_pawn_total && tb == 0) || (tb == knight_pawn_total && tw == 0)) {
         result = 0;
         return draw_knpk(mb == 0);
     }
-    if ((tw == 435 && tb <= 100) || (tb == 435 && tw <= 100)) {
+    if ((tw == bishop_pawn_total && tb <= 100) || (tb == bishop_pawn_total && tw <= 100)) {
         result = 0;
         return draw_bishop_pawns(0, mb == 0);
     }
-    if ((in(mw, 987, 1309) && pw == 0 && mb == 0 && pb == 100) ||
-        (in(mb, 987, 1309) && pb == 0 && mw == 0 && pw == 100)) {
+    if ((in(mw, queen_material, queen_knight_material) && pw == 0 && mb == 0 && pb == 100) ||
+        (in(mb, queen_material, queen_knight_material) && pb == 0 && mw == 0 && pw == 100)) {
         result = 0;
         return draw_queen_pawn(mw != 0);
     }
-    if ((mw == 532 && pw == 0 && mb == 0 && pb == 100) ||
-        (mb == 532 && pb == 0 && mw == 0 && pw == 100)) {
+    if ((mw == rook_material && pw == 0 && mb == 0 && pb == 100) ||
+        (mb == rook_material && pb == 0 && mw == 0 && pw == 100)) {
         result = 0;
         return draw_rook_pawn(mw != 0);
     }
-    if ((mw == 322 && pw == 100 && mb == 0 && pb <= 100) ||
-        (mb == 322 && pb == 100 && mw == 0 && pw <= 100)) {
-        result = eval_knp_kp(mw == 322);
-        return std::abs(result) == 987;
+    if ((mw == knight_material && pw == 100 && mb == 0 && pb <= 100) ||
+        (mb == knight_material && pb == 100 && mw == 0 && pw <= 100)) {
+        result = eval_knp_kp(mw == knight_material);
+        return std::abs(result) == queen_material;
     }
-    if (pw + pb == 100 && mw == 335 && mb == 335) {
+    if (pw + pb == 100 && mw == bishop_material && mb == bishop_material) {
         const Score v = eval_kbpkb(pb == 0);
         result = side == WHITE ? v : -v;
         return true;
@@ -78,7 +79,7 @@ Score endgame_scaling(Score r, int draw_class) {
     const int32_t* m = material;
     const int32_t* p = pawn_material;
 
-    if (m[s] + m[o] <= 335) {
+    if (m[s] + m[o] <= bishop_material) {
         if (m[o] == 0 && p[o] > p[s] + 200) return r + p[s] - p[o] - 200;
         if (m[s] == 0 && p[s] > p[o] + 200) return r + p[s] - p[o] - 200;
     }
@@ -86,26 +87,27 @@ Score endgame_scaling(Score r, int draw_class) {
     const int32_t leader = r > 0 ? s : o, trailing = 1 - leader;
     const bool white_leads = leader == WHITE;
 
-    if (m[leader] == 335) {
+    if (m[leader] == bishop_material) {
         if (draw_bishop_pawns(1, white_leads)) return 0;
         if (draw_bishop_shelter(white_leads)) return 0;
     }
     if (draw_class != NO_DRAW_CLASS && p[leader] == 0) return 0;
     if (p[trailing] == 0 && std::abs(r) < 200) r = 2 * r;
-    if (in(m[leader] + p[leader], 987, 1309) && p[trailing] >= 200 && draw_queen_pawns(white_leads))
+    if (in(m[leader] + p[leader], queen_material, queen_knight_material) && p[trailing] >= 200 && draw_queen_pawns(white_leads))
         return 0;
-    if (m[leader] == 532 && p[leader] == 0 && m[trailing] == 0 && draw_rook_pawns(m[BLACK] == 0))
+    if (m[leader] == rook_material && p[leader] == 0 && m[trailing] == 0 && draw_rook_pawns(m[BLACK] == 0))
         return 0;
 
     // A side whose king is boxed in makes little of its material.
-    auto lone_piece = [](int32_t value) { return value == 987 || value == 532 || value == 322; };
+    auto lone_piece = [](int32_t value) { return value == queen_material || value == rook_material || value == knight_material; };
     if (r > 0 && lone_piece(m[s]) && p[s] < 200 && king_confined(s)) return r / 16;
     if (r < 0 && lone_piece(m[o]) && p[o] < 200 && king_confined(o)) return r / 16;
-    if (r > 532 && in(m[o], 987, 532) && king_confined(o)) return r / 8;
-    if (r < -532 && in(m[s], 987, 532) && king_confined(s)) return r / 8;
+    if (r > rook_material && in(m[o], queen_material, rook_material) && king_confined(o)) return r / 8;
+    if (r < -rook_material && in(m[s], queen_material, rook_material) && king_confined(s)) return r / 8;
 
-    if (p[leader] == 0 && m[leader] == 670 && draw_two_bishops(leader)) return 0;
-    if (m[leader] == 867 && p[leader] == 0 && p[trailing] == 100 && m[trailing] == 335 &&
+    if (p[leader] == 0 && m[leader] == two_bishops_material && draw_two_bishops(leader)) return 0;
+    if (m[leader] == rook_bishop_material && p[leader] == 0 && p[trailing] == 100 &&
+        m[trailing] == bishop_material &&
         draw_krb_kbp(trailing))
         return 0;
     return r;
@@ -199,7 +201,7 @@ Score evaluate(Score alpha, Score beta) {
 
     const int32_t mw = material[WHITE], mb = material[BLACK];
     const int32_t pw = pawn_material[WHITE], pb = pawn_material[BLACK];
-    endgame_phase = mw <= 1400 || mb <= 1400;
+    endgame_phase = mw <= endgame_material || mb <= endgame_material;
 
     int draw_class = NO_DRAW_CLASS;
     if (endgame_phase) {
@@ -207,10 +209,11 @@ Score evaluate(Score alpha, Score beta) {
             draw_class = DRAWISH;
         } else {
             const int32_t ms = mw > mb ? mw : mb, mweak = mw > mb ? mb : mw;
-            if (ms < 532 || ms == 644 || (ms == 532 && mweak != 0))
+            if (ms < rook_material || ms == two_knights_material || (ms == rook_material && mweak != 0))
                 draw_class = DRAWISH;
-            else if ((ms == 657 && mweak >= 322) || (ms == 670 && mweak >= 323) ||
-                     (mweak >= 532 && ms - mweak <= 335))
+            else if ((ms == knight_bishop_material && mweak >= knight_material) ||
+                     (ms == two_bishops_material && mweak >= above_a_knight) ||
+                     (mweak >= rook_material && ms - mweak <= bishop_material))
                 draw_class = HARD_TO_WIN;
         }
     }
@@ -223,15 +226,15 @@ Score evaluate(Score alpha, Score beta) {
     if (pw + pb == 0) {
         const int32_t ms = mw > mb ? mw : mb, mweak = mw > mb ? mb : mw;
         if (draw_class == DRAWISH) {
-            if (ms == 532 && mweak == 335) return eval_krkb(mw == 532);
-            if (ms == 532 && mweak == 322) return eval_krkn(mw == 532);
+            if (ms == rook_material && mweak == bishop_material) return eval_krkb(mw == rook_material);
+            if (ms == rook_material && mweak == knight_material) return eval_krkn(mw == rook_material);
             return 0;
         }
-        if (draw_class == HARD_TO_WIN && mw + mb == 1386) {
-            const Score v = probe_krnkr(mb == 532);
+        if (draw_class == HARD_TO_WIN && mw + mb == krnkr_material) {
+            const Score v = probe_krnkr(mb == rook_material);
             if (v != 0) return v;
         }
-        if (mw + mb == 657) {
+        if (mw + mb == knight_bishop_material) {
             if (mb == 0)
                 return eval_kbnk(find_piece(1, 15, BISHOP), find_piece(1, 15, KNIGHT),
                                  piece_square[16], piece_square[0]);
@@ -239,8 +242,8 @@ Score evaluate(Score alpha, Score beta) {
                               piece_square[0], piece_square[16]);
         }
         // Two bishops on squares of one colour cannot mate a bare king.
-        if (mw == 670 && mb == 0 && draw_two_bishops(WHITE)) return 0;
-        if (mb == 670 && mw == 0 && draw_two_bishops(BLACK)) return 0;
+        if (mw == two_bishops_material && mb == 0 && draw_two_bishops(WHITE)) return 0;
+        if (mb == two_bishops_material && mw == 0 && draw_two_bishops(BLACK)) return 0;
         if (mw == 0 || mb == 0) return eval_bare_king();
         clear_pawn_files();
     } else {
@@ -297,7 +300,7 @@ Score evaluate(Score alpha, Score beta) {
         if (d <= 200) return r;
         const int32_t leader = tw > tb ? WHITE : BLACK;
         const int32_t l = material[leader];
-        if (l < 4352) d = d * (80 - l / 55) / 1200;
+        if (l < full_material) d = d * (80 - l / 55) / 1200;
         return leader == side ? r + d : r - d;
     }
     return endgame_scaling(r, draw_class);

@@ -9,7 +9,7 @@ extern bool mate_mode;       // set by the search once it has seen a mate score:
                              // scores then no longer matter and evaluate() returns 0
 
 // Scratch state of the evaluation running now, read by the terms and endgame routines.
-extern bool endgame_phase;         // one side has no more than 1400 of non-pawn material
+extern bool endgame_phase;         // one side has no more than endgame_material of pieces
 extern uint8_t pawn_files[10][2];  // per file column 0..9: rearmost pawn row of White
                                    // (2 when none) and of Black (9 when none)
 

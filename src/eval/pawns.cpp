@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
+#include "eval/material.h"
 #include "eval/terms.h"
 
 namespace {
@@ -113,7 +114,7 @@ Score kpk_probe(bool white_has_pawn, Square strong, Square weak, Square pawn) {
     if (!(kpk_table[index / 8] >> (index % 8) & 1)) return -100;
     const int x = (file_of(strong) == file_of(pawn) && strong < pawn ? 1 : 0) + (row - 2) -
                   (row == 8 ? 1 : 0);
-    return 987 - 2 * x;
+    return queen_material - 2 * x;
 }
 
 Score eval_pawns() {
@@ -271,7 +272,7 @@ Score eval_pawns() {
                 const Square k = first == WHITE ? bk : mirror_square[wk];
                 const int e = file_of(k), row = k / 16;
                 const int other_file = first == WHITE ? black_passer_file : white_passer_file;
-                const Score won = first == WHITE ? 987 : -987;
+                const Score won = first == WHITE ? queen_material : -queen_material;
                 if (row >= 4 && row <= 6 &&
                     (((e == 1 || e == 8) && std::abs(other_file - e) <= 1) || e == other_file))
                     return won;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "eval/eval.h"
+#include "eval/material.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ int32_t king_shelter_white(Square s) {
                 k -= 10;
         }
     }
-    return k * material[BLACK] / 4352;
+    return k * material[BLACK] / full_material;
 }
 
 int32_t king_shelter_black(Square s) {
@@ -142,7 +143,7 @@ int32_t king_shelter_black(Square s) {
                 k -= 10;
         }
     }
-    return k * material[WHITE] / 4352;
+    return k * material[WHITE] / full_material;
 }
 
 int32_t rook_bonus_white(Square s) {

@@ -126,7 +126,7 @@ void set_start_position() {
     }
     side = WHITE;
     xside = BLACK;
-    castle_rights = 15;
+    castle_rights = ALL_CASTLING;
     ep_square = -1;
     ply = 0;
     list_start[0] = 0;

@@ -53,6 +53,24 @@ constexpr bool on_board(Square s) {
 // The endgame code's numbering: a1 = 0, h1 = 7, a8 = 56, h8 = 63.
 constexpr int sq64(Square s) { return (s % 16) - 8 * (s / 16) + 71; }
 
+// The squares the castling and pawn rules name.
+constexpr Square A8 = square_of(1, 8), B8 = square_of(2, 8), C8 = square_of(3, 8),
+                 D8 = square_of(4, 8), E8 = square_of(5, 8), F8 = square_of(6, 8),
+                 G8 = square_of(7, 8), H8 = square_of(8, 8);
+constexpr Square H7 = square_of(8, 7), A2 = square_of(1, 2);
+constexpr Square A1 = square_of(1, 1), B1 = square_of(2, 1), C1 = square_of(3, 1),
+                 D1 = square_of(4, 1), E1 = square_of(5, 1), F1 = square_of(6, 1),
+                 G1 = square_of(7, 1), H1 = square_of(8, 1);
+
+// Castling rights, one bit each in castle_rights.
+enum : int32_t {
+    WHITE_SHORT = 1,
+    WHITE_LONG = 2,
+    BLACK_SHORT = 4,
+    BLACK_LONG = 8,
+    ALL_CASTLING = 15,
+};
+
 constexpr int32_t piece_value[7] = {100, 322, 335, 532, 987, 0, 0};
 constexpr char piece_letters[] = "PNBRQK";
 constexpr uint32_t side_key = 0xFDB97531u;
@@ -89,7 +107,7 @@ extern int32_t board[192];        // one cell per Square
 extern int32_t piece_square[32];  // Square of each slot, -1 when the slot is empty
 extern int32_t slot_of[192];      // slot of the piece on each Square, -1 where none
 extern int32_t side, xside;       // side to move and the other side
-extern int32_t castle_rights;     // 1 White O-O, 2 White O-O-O, 4 Black O-O, 8 Black O-O-O
+extern int32_t castle_rights;     // WHITE_SHORT | WHITE_LONG | BLACK_SHORT | BLACK_LONG
 extern int32_t ep_square;         // square a pawn skipped on the last move, or -1
 extern int32_t fifty;             // half-moves since the last capture or pawn move
 extern int32_t ply;               // moves made since the search root

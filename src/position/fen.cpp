@@ -118,10 +118,10 @@ void drop_impossible_rights() {
     // Castling rights need the king and the rook on their home squares.
     const int32_t wk = make_cell(WHITE, KING), wr = make_cell(WHITE, ROOK);
     const int32_t bk = make_cell(BLACK, KING), br = make_cell(BLACK, ROOK);
-    if (board[square_of(5, 1)] != wk || board[square_of(8, 1)] != wr) castle_rights &= ~1;
-    if (board[square_of(5, 1)] != wk || board[square_of(1, 1)] != wr) castle_rights &= ~2;
-    if (board[square_of(5, 8)] != bk || board[square_of(8, 8)] != br) castle_rights &= ~4;
-    if (board[square_of(5, 8)] != bk || board[square_of(1, 8)] != br) castle_rights &= ~8;
+    if (board[E1] != wk || board[H1] != wr) castle_rights &= ~WHITE_SHORT;
+    if (board[E1] != wk || board[A1] != wr) castle_rights &= ~WHITE_LONG;
+    if (board[E8] != bk || board[H8] != br) castle_rights &= ~BLACK_SHORT;
+    if (board[E8] != bk || board[A8] != br) castle_rights &= ~BLACK_LONG;
 
     // An en-passant square needs the pawn that just stepped over it, with the square and
     // the one the pawn came from empty.
@@ -158,16 +158,16 @@ bool load_position(const std::string& line) {
     for (i += 2; i < line.size() && line[i] != ' '; i++) {
         switch (line[i]) {
             case 'K':
-                castle_rights |= 1;
+                castle_rights |= WHITE_SHORT;
                 break;
             case 'Q':
-                castle_rights |= 2;
+                castle_rights |= WHITE_LONG;
                 break;
             case 'k':
-                castle_rights |= 4;
+                castle_rights |= BLACK_SHORT;
                 break;
             case 'q':
-                castle_rights |= 8;
+                castle_rights |= BLACK_LONG;
                 break;
         }
     }

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr Square A1 = 145, C1 = 147, D1 = 148, F1 = 150, G1 = 151, H1 = 152;
-constexpr Square A8 = 33, C8 = 35, D8 = 36, F8 = 38, G8 = 39, H8 = 40;
-
 // Moves a piece between two squares, keeping its slot; keys are the caller's business.
 inline void shift_piece(Square from, Square to) {
     board[to] = board[from];

@@ -12,9 +12,6 @@ constexpr int queen_dirs[2][8] = {{-17, -16, -15, -1, 1, 15, 16, 17},
 constexpr int knight_dirs[8] = {-33, -31, -18, -14, 18, 14, 33, 31};
 constexpr int king_dirs[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
 
-constexpr Square A1 = 145, B1 = 146, C1 = 147, D1 = 148, E1 = 149, F1 = 150, G1 = 151;
-constexpr Square A8 = 33, B8 = 34, C8 = 35, D8 = 36, E8 = 37, F8 = 38, G8 = 39;
-
 inline void push_entry(Move move, int32_t score) {
     MoveEntry& entry = move_stack[list_end[ply]++];
     entry.move = move;
@@ -28,7 +25,7 @@ inline void push_promotions(Square from, Square to, uint32_t flags) {
 }
 
 inline void push_move(Square from, Square to, uint32_t flags) {
-    if ((flags & FLAG_PAWN) && (to <= 40 || to >= 145)) {
+    if ((flags & FLAG_PAWN) && (to <= H8 || to >= A1)) {
         push_promotions(from, to, flags);
         return;
     }
@@ -103,12 +100,12 @@ inline void gen_pawn_pushes(Square from) {
     if (side == WHITE) {
         if (board[from - 16] != EMPTY_CELL) return;
         push_move(from, from - 16, FLAG_PAWN);
-        if (from >= 129 && board[from - 32] == EMPTY_CELL)
+        if (from >= A2 && board[from - 32] == EMPTY_CELL)
             push_move(from, from - 32, FLAG_PAWN | FLAG_DOUBLE);
     } else {
         if (board[from + 16] != EMPTY_CELL) return;
         push_move(from, from + 16, FLAG_PAWN);
-        if (from <= 56 && board[from + 32] == EMPTY_CELL)
+        if (from <= H7 && board[from + 32] == EMPTY_CELL)
             push_move(from, from + 32, FLAG_PAWN | FLAG_DOUBLE);
     }
 }
@@ -117,12 +114,12 @@ inline bool type_empty(Square s) { return cell_type(board[s]) == EMPTY; }
 
 void gen_castling() {
     if (side == WHITE) {
-        if ((castle_rights & 1) && type_empty(F1) && type_empty(G1)) push_move(E1, G1, FLAG_CASTLE);
-        if ((castle_rights & 2) && type_empty(B1) && type_empty(C1) && type_empty(D1))
+        if ((castle_rights & WHITE_SHORT) && type_empty(F1) && type_empty(G1)) push_move(E1, G1, FLAG_CASTLE);
+        if ((castle_rights & WHITE_LONG) && type_empty(B1) && type_empty(C1) && type_empty(D1))
             push_move(E1, C1, FLAG_CASTLE);
     } else {
-        if ((castle_rights & 4) && type_empty(F8) && type_empty(G8)) push_move(E8, G8, FLAG_CASTLE);
-        if ((castle_rights & 8) && type_empty(B8) && type_empty(C8) && type_empty(D8))
+        if ((castle_rights & BLACK_SHORT) && type_empty(F8) && type_empty(G8)) push_move(E8, G8, FLAG_CASTLE);
+        if ((castle_rights & BLACK_LONG) && type_empty(B8) && type_empty(C8) && type_empty(D8))
             push_move(E8, C8, FLAG_CASTLE);
     }
 }
@@ -197,7 +194,7 @@ void gen_captures() {
             case PAWN: {
                 gen_pawn_captures(from);
                 Square ahead = side == WHITE ? from - 16 : from + 16;
-                bool seventh = side == WHITE ? from <= 56 : from > 128;
+                bool seventh = side == WHITE ? from <= H7 : from >= A2;
                 if (seventh && board[ahead] == EMPTY_CELL)
                     push_promotions(from, ahead, FLAG_PAWN | FLAG_PROMOTION);
                 break;

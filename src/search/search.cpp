@@ -6,6 +6,7 @@
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
+#include "eval/material.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/input.h"
@@ -16,7 +17,7 @@
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
-int32_t max_depth = 10000;
+int32_t max_depth = no_depth_limit;
 int32_t iteration_depth = 0;
 int32_t root_side = WHITE;
 int32_t root_index = 0;
@@ -33,7 +34,7 @@ bool analyze_mode = false;
 bool pondering = false;
 bool fixed_time = false;
 int32_t aspiration_window = 25;
-int32_t resign_value = 9990;
+int32_t resign_value = short_mate;
 int32_t capture_margin = 300;
 BookHook book_hook = nullptr;
 
@@ -143,8 +144,8 @@ bool is_repetition() {
 }
 
 int material_draw() {
-    if (material[WHITE] + material[BLACK] < 336) return 2;
-    if (material[WHITE] < 336 && material[BLACK] < 336) return 1;
+    if (material[WHITE] + material[BLACK] < above_a_minor) return 2;
+    if (material[WHITE] < above_a_minor && material[BLACK] < above_a_minor) return 1;
     return 0;
 }
 
@@ -183,9 +184,9 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
     if (pawn_material[WHITE] + pawn_material[BLACK] == 0) {
         const int draw = material_draw();
         if (draw == 2 || (draw == 1 && iteration_depth - depth > 2)) return 0;
-        if (material[WHITE] + material[BLACK] == 1386 && material[side] == 532) {
-            const Score v = probe_krnkr(material[BLACK] == 532);
-            if (std::abs(v) > 1000) return v;
+        if (material[WHITE] + material[BLACK] == krnkr_material && material[side] == rook_material) {
+            const Score v = probe_krnkr(material[BLACK] == rook_material);
+            if (std::abs(v) > krnkr_nudge_bound) return v;
         }
     }
 
@@ -204,14 +205,14 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
 
     Move hash_move = 0;
     if (const TTEntry* entry = tt_probe(hash_key)) {
-        hash_move = entry->move;
-        if ((entry->depth_bound & 0x3F) >= depth) {
+        hash_move = entry_move(*entry);
+        if (entry_depth(*entry) >= depth) {
             Score score = entry->score;
             if (score > mate_range)
                 score -= ply;
             else if (score < -mate_range)
                 score += ply;
-            switch (entry->depth_bound & 0xC0) {
+            switch (entry_bound(*entry)) {
                 case BOUND_EXACT:
                     return score;
                 case BOUND_UPPER:
@@ -229,7 +230,7 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
 
     // Null move: with a queen's worth of pieces and well above beta, passing the move
     // should still hold beta; if it does, the real moves surely do.
-    if (!check && material[side] >= 988 &&
+    if (!check && material[side] >= above_a_queen &&
         (pawn_material[side] - pawn_material[xside]) + (material[side] - material[xside]) - 100 >
             beta &&
         make_null_move()) {

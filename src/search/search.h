@@ -8,8 +8,11 @@
 
 constexpr int32_t search_ply_limit = 59;  // nodes this deep are not expanded
 constexpr Score mate_score = 10000;       // a side mated at ply p scores p - mate_score
+constexpr Score short_mate = 9990;        // beyond it a mate is at most a few moves away
+constexpr int32_t no_depth_limit = 10000;  // max_depth when only the clock ends a search
 
-extern int32_t max_depth;        // iteration limit; 10000 means none, 60 and more count as 59
+extern int32_t max_depth;        // iteration limit, no_depth_limit for none; 60 and more
+                                 // count as 59
 extern int32_t iteration_depth;  // the iteration running or last finished
 extern int32_t root_side;        // side to move at the root
 extern int32_t root_index;       // root move being searched, for the status line

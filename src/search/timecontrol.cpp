@@ -36,7 +36,7 @@ int32_t after_start(int64_t milliseconds) {
 void set_deadlines(Score best, Score second) {
     const int64_t budget = time_budget;
     const int64_t d = budget * time_factor / 19;
-    if (last_result > 9990 || best - second > 250) {
+    if (last_result > short_mate || best - second > 250) {
         std::printf("Easy=2\n");
         soft_deadline = after_start(d / 2);
     } else if (best - second > 100) {

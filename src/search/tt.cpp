@@ -42,8 +42,8 @@ void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta
         for (TTEntry* entry : slot)
             if (entry->age < game_ply && (!chosen || entry->age < chosen->age)) chosen = entry;
     }
-    auto depth_of = [](const TTEntry* e) { return e->depth_bound & 0x3F; };
-    auto is_lower = [](const TTEntry* e) { return (e->depth_bound & 0xC0) == BOUND_LOWER; };
+    auto depth_of = [](const TTEntry* e) { return entry_depth(*e); };
+    auto is_lower = [](const TTEntry* e) { return entry_bound(*e) == BOUND_LOWER; };
     if (!chosen) {
         // The shallowest, and among equals a lower bound first.
         chosen = slot[0];
@@ -65,7 +65,7 @@ void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta
                                            : BOUND_EXACT;
     chosen->key = key;
     chosen->score = int16_t(stored);
-    chosen->depth_bound = uint8_t(bound | (depth > 63 ? 63 : depth < 0 ? 0 : depth));
+    chosen->depth_bound = uint8_t(bound | (depth > DEPTH_BITS ? DEPTH_BITS : depth < 0 ? 0 : depth));
     chosen->age = uint8_t(game_ply & 0xFF);
     chosen->move = move;
 }
@@ -75,6 +75,6 @@ void tt_age() {
     for (size_t i = 0; i < entries; i++) {
         TTEntry& entry = tt_table[i];
         const int32_t score = entry.score < 0 ? -entry.score : entry.score;
-        if (score > 5900 || (game_ply > 2 && entry.age < game_ply - 2)) entry.key = 0;
+        if (score > forget_between_moves || (game_ply > 2 && entry.age < game_ply - 2)) entry.key = 0;
     }
 }

@@ -15,7 +15,14 @@ struct TTEntry {
 static_assert(sizeof(TTEntry) == 12);
 
 constexpr uint8_t BOUND_EXACT = 0x40, BOUND_UPPER = 0x80, BOUND_LOWER = 0xC0;
+constexpr uint8_t DEPTH_BITS = 0x3F, BOUND_BITS = 0xC0;
+
+inline int32_t entry_depth(const TTEntry& entry) { return entry.depth_bound & DEPTH_BITS; }
+inline uint8_t entry_bound(const TTEntry& entry) { return entry.depth_bound & BOUND_BITS; }
+inline Move entry_move(const TTEntry& entry) { return entry.move; }
 constexpr int32_t mate_range = 9900;  // scores beyond this are mates, stored from the node
+// Scores beyond this (mates and the rook-and-knight table's wins) do not outlive a move.
+constexpr int32_t forget_between_moves = 5900;
 
 extern uint32_t hash_mask;  // HASH=n: 2^n - 1 for a table of 2^n entries
 extern TTEntry* tt_table;   // hash_mask + 1 entries

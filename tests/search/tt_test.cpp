@@ -24,13 +24,13 @@ void fresh_table() {
 TEST(tt, bounds_follow_the_window) {
     fresh_table();
     tt_store(100, 3, 50, 50, 80, 0);  // at alpha: an upper bound
-    EXPECT_EQ(tt_probe(100)->depth_bound & 0xC0, BOUND_UPPER);
+    EXPECT_EQ(entry_bound(*tt_probe(100)), BOUND_UPPER);
     tt_store(101, 3, 80, 50, 80, 0);  // at beta: a lower bound
-    EXPECT_EQ(tt_probe(101)->depth_bound & 0xC0, BOUND_LOWER);
+    EXPECT_EQ(entry_bound(*tt_probe(101)), BOUND_LOWER);
     tt_store(102, 3, 60, 50, 80, 0);
     EXPECT_EQ(tt_probe(102)->depth_bound, BOUND_EXACT | 3);
     tt_store(103, 70, 60, 50, 80, 0);  // too deep for six bits
-    EXPECT_EQ(tt_probe(103)->depth_bound & 0x3F, 63);
+    EXPECT_EQ(entry_depth(*tt_probe(103)), 63);
     EXPECT_EQ(tt_probe(104), nullptr);
 }
 
@@ -64,7 +64,7 @@ TEST(tt, deeper_results_stay_unless_they_are_lower_bounds) {
     tt_store(401, 5, 100, 0, 100, 7);  // lower bound, depth 5
     tt_store(401, 3, 20, 0, 100, 8);
     EXPECT_EQ(tt_probe(401)->score, 20);
-    EXPECT_EQ(tt_probe(401)->depth_bound & 0x3F, 3);
+    EXPECT_EQ(entry_depth(*tt_probe(401)), 3);
 }
 
 TEST(tt, replacement_among_three_slots) {
