@@ -4,6 +4,7 @@
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/perft.h"
+#include "support/perft_positions.h"
 
 namespace {
 
@@ -19,15 +20,15 @@ void run_perft(benchmark::State& state, const char* fen, int depth) {
 }
 
 void start_position(benchmark::State& state) {
-    run_perft(state, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5);
+    run_perft(state, perft_positions::start, 5);
 }
 
 void kiwipete(benchmark::State& state) {
-    run_perft(state, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4);
+    run_perft(state, perft_positions::kiwipete, 4);
 }
 
 void endgame(benchmark::State& state) {
-    run_perft(state, "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6);
+    run_perft(state, perft_positions::position_3, 6);
 }
 
 }  // namespace

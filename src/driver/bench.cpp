@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "position/board.h"
 #include "position/makemove.h"
-#include "position/tables.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
@@ -41,37 +40,11 @@ constexpr int32_t bench_slots_64[64] = {
 };
 // clang-format on
 
-constexpr CellTable bench_cells = expand_64(bench_cells_64, X);
-constexpr CellTable bench_slots = expand_64(bench_slots_64, -1);
-
-void set_bench_position() {
-    for (int slot = 0; slot < 32; slot++) piece_square[slot] = -1;
-    for (Square s = 0; s < 192; s++) {
-        board[s] = bench_cells.v[s];
-        slot_of[s] = bench_slots.v[s];
-        if (slot_of[s] >= 0) piece_square[slot_of[s]] = s;
-    }
-    pawn_material[WHITE] = pawn_material[BLACK] = 7 * piece_value[PAWN];
-    material[WHITE] =
-        2 * piece_value[ROOK] + piece_value[QUEEN] + piece_value[KNIGHT] + 2 * piece_value[BISHOP];
-    material[BLACK] =
-        2 * piece_value[ROOK] + piece_value[QUEEN] + piece_value[BISHOP] + 2 * piece_value[KNIGHT];
-    side = WHITE;
-    xside = BLACK;
-    castle_rights = 0;
-    ep_square = -1;
-    ply = 0;
-    game_ply = 0;
-    fifty = 0;
-    promoted[WHITE] = promoted[BLACK] = 0;
-    store_root_keys();
-}
-
 }  // namespace
 
 void bench(int depth) {
     in_book = false;
-    set_bench_position();
+    set_up_position(bench_cells_64, bench_slots_64, WHITE, 0);
     time_budget = 100000;
     max_depth = depth;
     fixed_time = true;

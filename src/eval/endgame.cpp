@@ -21,8 +21,6 @@ int32_t krnkr_count = krnkr_data_count;
 
 namespace {
 
-// A square by its name: at("e4").
-constexpr Square at(const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); }
 constexpr int row_of(Square s) { return s / 16; }
 // The square in the same row on the other wing: a <-> h, b <-> g and so on.
 constexpr Square reflect_file(Square s) { return s - file_of(s) + 9 - file_of(s); }
@@ -62,8 +60,8 @@ constexpr CellTable build_square_colour() {
 constexpr CellTable square_colour_cells = build_square_colour();
 constexpr const int32_t (&square_colour)[192] = square_colour_cells.v;
 
-static_assert(square_colour[at("a1")] == 1 && square_colour[at("h8")] == 1);
-static_assert(square_colour[at("a8")] == 0 && square_colour[at("h1")] == 0);
+static_assert(square_colour[square_named("a1")] == 1 && square_colour[square_named("h8")] == 1);
+static_assert(square_colour[square_named("a8")] == 0 && square_colour[square_named("h1")] == 0);
 Square king_square(int32_t colour) { return piece_square[16 * colour]; }
 
 // Square of the side's first piece of the type in its slots 1..15, or -1.
@@ -93,7 +91,7 @@ Square seen(Square s, bool flip) { return flip ? mirror_square[s] : s; }
 // True when the cell of the square, named from White's side of the board and turned
 // when flip is set, holds the piece.
 bool holds(const char* name, bool flip, int32_t colour, int32_t type) {
-    return board[seen(at(name), flip)] == make_cell(colour, type);
+    return board[seen(square_named(name), flip)] == make_cell(colour, type);
 }
 
 // The pawn race of the rook ending: true when this pawn of the pawn side, helped by its
@@ -129,14 +127,14 @@ bool pawn_outruns_rook(Square pawn, int32_t rook_side) {
 // corner can still drive the defending king out. Squares are the turned ones; flip turns
 // them back for the attack test.
 bool corner_holds(Square front, Square defending_king, int32_t bishop_side, bool flip) {
-    auto hit = [&](const char* name) { return attacked(bishop_side, seen(at(name), flip)); };
-    if (front == at("h6")) {
-        if ((kdist[defending_king][at("h8")] > 2 || defending_king == at("f8")) && hit("g8"))
+    auto hit = [&](const char* name) { return attacked(bishop_side, seen(square_named(name), flip)); };
+    if (front == square_named("h6")) {
+        if ((kdist[defending_king][square_named("h8")] > 2 || defending_king == square_named("f8")) && hit("g8"))
             return false;
         if (rank_of(defending_king) < 7 && hit("f7") && hit("g6")) return false;
     }
-    if (front == at("a6")) {
-        if ((kdist[defending_king][at("a8")] > 2 || defending_king == at("c8")) && hit("b8"))
+    if (front == square_named("a6")) {
+        if ((kdist[defending_king][square_named("a8")] > 2 || defending_king == square_named("c8")) && hit("b8"))
             return false;
         if (rank_of(defending_king) < 7 && hit("c7") && hit("b6")) return false;
     }
@@ -285,8 +283,8 @@ Score eval_bare_king() {
         const int32_t strong = material[WHITE] > 0 ? WHITE : BLACK;
         const Square bare = king_square(1 - strong), queen = find_piece(strong, QUEEN);
         for (const QueenStalemate& pattern : queen_stalemates)
-            if (bare == at(pattern.king) &&
-                (queen == at(pattern.queens[0]) || queen == at(pattern.queens[1])))
+            if (bare == square_named(pattern.king) &&
+                (queen == square_named(pattern.queens[0]) || queen == square_named(pattern.queens[1])))
                 return 0;
     }
     return side == WHITE ? v : -v;
@@ -330,7 +328,7 @@ Score eval_krpkr() {
         if (file_of(p) == 1 && std::abs(file_of(dk) - 1) <= 4) {
             if (file_of(ak) == 1 && file_of(dr) == 2 && dk > p)
                 h = 10 * mdist[dk][ak] + 20;
-            else if (ak == at("a1") && p == at("a2") && (dk == at("c2") || dk == at("c1")))
+            else if (ak == square_named("a1") && p == square_named("a2") && (dk == square_named("c2") || dk == square_named("c1")))
                 h = 20;
             else
                 h = 5 * mdist[dk][ak];
@@ -374,7 +372,7 @@ bool draw_knpk(bool white_has_knight) {
     Square k = seen(king_square(1 - knight_side), flip);
     if (file_of(p) == 8) p = reflect_file(p), k = reflect_file(k);
     // The knight can never drive the king out of the corner in front of a rook pawn.
-    return p == at("a7") && (k == at("a8") || k == at("b7"));
+    return p == square_named("a7") && (k == square_named("a8") || k == square_named("b7"));
 }
 
 bool draw_bishop_pawns(int mode, bool white_is_bishop_side) {
@@ -425,7 +423,7 @@ bool draw_bishop_pawns(int mode, bool white_is_bishop_side) {
         if (pawn_file == 7) {
             front = reflect_file(front), bishop = reflect_file(bishop), dk = reflect_file(dk);
         }
-        if (front == at("b6") && bishop == at("a7") && (dk == at("b7") || dk == at("a8")))
+        if (front == square_named("b6") && bishop == square_named("a7") && (dk == square_named("b7") || dk == square_named("a8")))
             return true;
         return draw;
     }
@@ -434,14 +432,14 @@ bool draw_bishop_pawns(int mode, bool white_is_bishop_side) {
     // The defender's own pawns may give the bishop side a second passed pawn.
     const int32_t own_pawn = make_cell(bishop_side, PAWN), their_pawn = make_cell(defender, PAWN);
     if (bishop_side == WHITE)
-        return !((board[at("g7")] == their_pawn && board[at("h6")] == their_pawn &&
-                  board[at("h5")] == own_pawn) ||
-                 (board[at("b7")] == their_pawn && board[at("a6")] == their_pawn &&
-                  board[at("a5")] == own_pawn));
-    return !((board[at("g2")] == their_pawn && board[at("h3")] == their_pawn &&
-              board[at("h4")] == own_pawn) ||
-             (board[at("b2")] == their_pawn && board[at("a3")] == their_pawn &&
-              board[at("a4")] == own_pawn));
+        return !((board[square_named("g7")] == their_pawn && board[square_named("h6")] == their_pawn &&
+                  board[square_named("h5")] == own_pawn) ||
+                 (board[square_named("b7")] == their_pawn && board[square_named("a6")] == their_pawn &&
+                  board[square_named("a5")] == own_pawn));
+    return !((board[square_named("g2")] == their_pawn && board[square_named("h3")] == their_pawn &&
+              board[square_named("h4")] == own_pawn) ||
+             (board[square_named("b2")] == their_pawn && board[square_named("a3")] == their_pawn &&
+              board[square_named("a4")] == own_pawn));
 }
 
 bool draw_queen_pawn(bool white_has_queen) {
@@ -460,15 +458,15 @@ bool draw_queen_pawn(bool white_has_queen) {
     }
     // The rook pawn and the bishop pawn on the seventh hold when the defending king is
     // beside them and the attacking king far away.
-    if (p == at("a2") && defending_king == at("c1") && attacking_king == at("a1") &&
-        piece == at("e2"))
+    if (p == square_named("a2") && defending_king == square_named("c1") && attacking_king == square_named("a1") &&
+        piece == square_named("e2"))
         return true;
     const bool king_home = rank_of(defending_king) <= 2;
-    if (p == at("a2") && king_home && file_of(defending_king) <= 2 &&
-        kdist[attacking_king][at("a1")] > 3)
+    if (p == square_named("a2") && king_home && file_of(defending_king) <= 2 &&
+        kdist[attacking_king][square_named("a1")] > 3)
         return true;
-    return p == at("c2") && king_home && file_of(defending_king) <= 4 &&
-           kdist[attacking_king][at("c1")] > 2;
+    return p == square_named("c2") && king_home && file_of(defending_king) <= 4 &&
+           kdist[attacking_king][square_named("c1")] > 2;
 }
 
 bool draw_rook_pawn(bool white_has_rook) {
@@ -487,14 +485,14 @@ bool draw_bishop_shelter(bool white_leads) {
     const bool flip = leader == BLACK;
     const Square leader_king = king_square(leader), trailer_king = king_square(trailer);
     auto trailer_king_on = [&](const char* a, const char* b, const char* c) {
-        return trailer_king == seen(at(a), flip) || trailer_king == seen(at(b), flip) ||
-               trailer_king == seen(at(c), flip);
+        return trailer_king == seen(square_named(a), flip) || trailer_king == seen(square_named(b), flip) ||
+               trailer_king == seen(square_named(c), flip);
     };
     const bool queen_side_locked =
-        leader_king != seen(at("a8"), flip) && holds("b7", flip, trailer, PAWN) &&
+        leader_king != seen(square_named("a8"), flip) && holds("b7", flip, trailer, PAWN) &&
         holds("b6", flip, leader, PAWN) && trailer_king_on("a8", "b8", "c8");
     const bool king_side_locked =
-        leader_king != seen(at("h8"), flip) && holds("g7", flip, trailer, PAWN) &&
+        leader_king != seen(square_named("h8"), flip) && holds("g7", flip, trailer, PAWN) &&
         holds("g6", flip, leader, PAWN) && trailer_king_on("f8", "g8", "h8");
     if (pawn_material[leader] == 200)
         return (queen_side_locked && holds("a6", flip, trailer, PAWN) &&
@@ -511,11 +509,11 @@ bool draw_queen_pawns(bool white_leads) {
     const int32_t pawn = make_cell(trailer, PAWN);
     const Square trailer_king = king_square(trailer), leader_king = king_square(leader);
     for (const QueenFortress& f : queen_fortresses) {
-        if (board[seen(at(f.pawns[0]), flip)] != pawn) continue;
-        if (board[seen(at(f.pawns[1]), flip)] != pawn) continue;
-        if (f.leader_king && leader_king != seen(at(f.leader_king), flip)) continue;
+        if (board[seen(square_named(f.pawns[0]), flip)] != pawn) continue;
+        if (board[seen(square_named(f.pawns[1]), flip)] != pawn) continue;
+        if (f.leader_king && leader_king != seen(square_named(f.leader_king), flip)) continue;
         for (const char* king : f.kings)
-            if (trailer_king == seen(at(king), flip)) return true;
+            if (trailer_king == seen(square_named(king), flip)) return true;
     }
     return false;
 }
@@ -542,10 +540,10 @@ bool draw_krb_kbp(int32_t bishop_and_pawn_side) {
     const Square bishop = seen(find_piece(defender, BISHOP), flip);
     const Square rook = seen(find_piece(attacker, ROOK), flip);
     bool fortress;
-    if (pawn == at("g6"))
-        fortress = bishop == at("f7") && rook == at("g7");
-    else if (pawn == at("b6"))
-        fortress = bishop == at("c7") && rook == at("b7");
+    if (pawn == square_named("g6"))
+        fortress = bishop == square_named("f7") && rook == square_named("g7");
+    else if (pawn == square_named("b6"))
+        fortress = bishop == square_named("c7") && rook == square_named("b7");
     else
         return false;
     // The attacker's bishop must not be able to challenge the defending one.
@@ -561,8 +559,8 @@ bool king_confined(int32_t colour) {
     const ConfinedCorner* corner = nullptr;  // the corner the king stands in
     Square next_corner = -1;                 // the corner beside the king
     for (const ConfinedCorner& c : confined_corners) {
-        if (k == at(c.corner)) corner = &c;
-        if (k == at(c.edges[0]) || k == at(c.edges[1])) next_corner = at(c.corner);
+        if (k == square_named(c.corner)) corner = &c;
+        if (k == square_named(c.edges[0]) || k == square_named(c.edges[1])) next_corner = square_named(c.corner);
     }
 
     for (int step : king_steps) {
@@ -572,9 +570,9 @@ bool king_confined(int32_t colour) {
         if (corner) {
             bool shut = false;
             for (int i = 0; i < 2; i++)
-                if (s == at(corner->edges[i]))
-                    shut = attacked(enemy, at(corner->beyond[i][0])) &&
-                           attacked(enemy, at(corner->beyond[i][1]));
+                if (s == square_named(corner->edges[i]))
+                    shut = attacked(enemy, square_named(corner->beyond[i][0])) &&
+                           attacked(enemy, square_named(corner->beyond[i][1]));
             if (!shut) return false;
         } else if (s != next_corner) {
             return false;

@@ -6,8 +6,6 @@
 
 namespace {
 
-// A square by its name: at("e4").
-constexpr Square at(const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); }
 
 // By the defending king's square, the symmetry that brings it into the triangle
 // a1-d1-d4 in which the rook-and-knight table is kept.
@@ -60,9 +58,9 @@ constexpr CellTable build_diagonal_side() {
 constexpr CellTable diagonal_side_cells = build_diagonal_side();
 constexpr const int32_t (&diagonal_side)[192] = diagonal_side_cells.v;
 
-static_assert(transformation[symmetry_class[at("g8")]][at("g8")] == at("b1"));
-static_assert(transformation[symmetry_class[at("a7")]][at("a7")] == at("b1"));
-static_assert(transformation[symmetry_class[at("h3")]][at("h3")] == at("c1"));
+static_assert(transformation[symmetry_class[square_named("g8")]][square_named("g8")] == square_named("b1"));
+static_assert(transformation[symmetry_class[square_named("a7")]][square_named("a7")] == square_named("b1"));
+static_assert(transformation[symmetry_class[square_named("h3")]][square_named("h3")] == square_named("c1"));
 
 }  // namespace
 

@@ -60,16 +60,6 @@ constexpr int32_t start_slots_64[64] = {
 };
 // clang-format on
 
-constexpr auto start_cells = expand_64(start_cells_64, X);
-constexpr auto start_slots = expand_64(start_slots_64, -1);
-
-// clang-format off
-constexpr int32_t start_piece_square[32] = {
-    149, 148, 145, 152, 146, 151, 147, 150, 129, 130, 131, 132, 133, 134, 135, 136,
-    37,  36,  33,  40,  34,  39,  35,  38,  49,  50,  51,  52,  53,  54,  55,  56,
-};
-// clang-format on
-
 }  // namespace
 
 void init_distance_tables() {
@@ -112,21 +102,31 @@ void clear_undo_stack() {
     for (UndoRecord& record : undo_stack) record = UndoRecord{};
 }
 
-void set_start_position() {
-    for (int s = 0; s < 192; s++) {
-        board[s] = start_cells.v[s];
-        slot_of[s] = start_slots.v[s];
+void set_up_position(const int32_t (&cells_64)[64], const int32_t (&slots_64)[64],
+                     int32_t side_to_move, int32_t castling) {
+    for (int slot = 0; slot < 32; slot++) piece_square[slot] = -1;
+    for (int colour = 0; colour < 2; colour++)
+        material[colour] = pawn_material[colour] = promoted[colour] = 0;
+    for (Square s = 0; s < 192; s++) {
+        board[s] = OFFBOARD_CELL;
+        slot_of[s] = -1;
     }
-    for (int slot = 0; slot < 32; slot++) piece_square[slot] = start_piece_square[slot];
-    for (int colour = 0; colour < 2; colour++) {
-        pawn_material[colour] = 8 * piece_value[PAWN];
-        material[colour] = 2 * (piece_value[KNIGHT] + piece_value[BISHOP] + piece_value[ROOK]) +
-                           piece_value[QUEEN];
-        promoted[colour] = 0;
+    for (int i = 0; i < 64; i++) {
+        const Square s = cell_of_listing(i);
+        board[s] = cells_64[i];
+        slot_of[s] = slots_64[i];
+        if (slots_64[i] < 0) continue;
+        piece_square[slots_64[i]] = s;
+        const int32_t colour = cell_colour(cells_64[i]), type = cell_type(cells_64[i]);
+        if (type == PAWN)
+            pawn_material[colour] += piece_value[PAWN];
+        else
+            material[colour] += piece_value[type];
+        if (type != PAWN && slots_64[i] % 16 >= 8) promoted[colour] = 1;
     }
-    side = WHITE;
-    xside = BLACK;
-    castle_rights = ALL_CASTLING;
+    side = side_to_move;
+    xside = 1 - side_to_move;
+    castle_rights = castling;
     ep_square = -1;
     ply = 0;
     list_start[0] = 0;
@@ -134,6 +134,8 @@ void set_start_position() {
     fifty = 0;
     store_root_keys();
 }
+
+void set_start_position() { set_up_position(start_cells_64, start_slots_64, WHITE, ALL_CASTLING); }
 
 void clear_board() {
     for (int s = 0; s < 192; s++) board[s] = on_board(s) ? EMPTY_CELL : OFFBOARD_CELL;

@@ -45,6 +45,10 @@ constexpr int32_t E = EMPTY_CELL, X = OFFBOARD_CELL;
 }  // namespace piece_cells
 
 constexpr Square square_of(int file, int rank) { return 16 * (10 - rank) + file; }  // file a = 1
+// A square by its name, "e4": for tables and tests that name squares.
+constexpr Square square_named(const char* name) {
+    return square_of(name[0] - 'a' + 1, name[1] - '0');
+}
 constexpr int file_of(Square s) { return s % 16; }
 constexpr int rank_of(Square s) { return 10 - s / 16; }
 constexpr bool on_board(Square s) {
@@ -54,13 +58,13 @@ constexpr bool on_board(Square s) {
 constexpr int sq64(Square s) { return (s % 16) - 8 * (s / 16) + 71; }
 
 // The squares the castling and pawn rules name.
-constexpr Square A8 = square_of(1, 8), B8 = square_of(2, 8), C8 = square_of(3, 8),
-                 D8 = square_of(4, 8), E8 = square_of(5, 8), F8 = square_of(6, 8),
-                 G8 = square_of(7, 8), H8 = square_of(8, 8);
-constexpr Square H7 = square_of(8, 7), A2 = square_of(1, 2);
-constexpr Square A1 = square_of(1, 1), B1 = square_of(2, 1), C1 = square_of(3, 1),
-                 D1 = square_of(4, 1), E1 = square_of(5, 1), F1 = square_of(6, 1),
-                 G1 = square_of(7, 1), H1 = square_of(8, 1);
+constexpr Square A8 = square_named("a8"), B8 = square_named("b8"), C8 = square_named("c8"),
+                 D8 = square_named("d8"), E8 = square_named("e8"), F8 = square_named("f8"),
+                 G8 = square_named("g8"), H8 = square_named("h8");
+constexpr Square H7 = square_named("h7"), A2 = square_named("a2");
+constexpr Square A1 = square_named("a1"), B1 = square_named("b1"), C1 = square_named("c1"),
+                 D1 = square_named("d1"), E1 = square_named("e1"), F1 = square_named("f1"),
+                 G1 = square_named("g1"), H1 = square_named("h1");
 
 // Castling rights, one bit each in castle_rights.
 enum : int32_t {
@@ -151,6 +155,11 @@ uint32_t compute_hash_key();
 uint32_t compute_pawn_key();
 // Computes both keys and makes them the keys of the position at game_ply 0.
 void store_root_keys();
+// Sets up a position drawn as two tables, rank 8 first: the cells (piece_cells letters) and
+// the slot of each piece (-1 on empty squares). The piece lists and the material follow
+// from them; no move has been made, no en-passant square is set.
+void set_up_position(const int32_t (&cells_64)[64], const int32_t (&slots_64)[64],
+                     int32_t side_to_move, int32_t castling);
 // The game's initial position, with no moves made.
 void set_start_position();
 // Forgets every undo record, the engine's figures of a finished game included.

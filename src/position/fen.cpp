@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
 #include "position/makemove.h"
 #include "position/move.h"
 
@@ -280,13 +281,12 @@ bool san_matches(Move move, const std::string& text) {
     }
 
     const int home_rank = side == WHITE ? 1 : 8;
-    auto contains = [&](const char* a, const char* b, const char* c) {
-        return text.find(a) != std::string::npos || text.find(b) != std::string::npos ||
-               text.find(c) != std::string::npos;
+    auto castles = [&](const char* a, const char* b, const char* c) {
+        return contains(text, a) || contains(text, b) || contains(text, c);
     };
-    if (contains("o-o-o", "O-O-O", "0-0-0")) {
+    if (castles("o-o-o", "O-O-O", "0-0-0")) {
         from_file = 5, to_file = 3, from_rank = to_rank = home_rank;
-    } else if (contains("o-o", "O-O", "0-0")) {
+    } else if (castles("o-o", "O-O", "0-0")) {
         from_file = 5, to_file = 7, from_rank = to_rank = home_rank;
     }
 

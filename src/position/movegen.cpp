@@ -142,10 +142,6 @@ void gen_en_passant() {
 
 }  // namespace
 
-void add_move(Square from, Square to, uint32_t flags) { push_move(from, to, flags); }
-
-void add_promotions(Square from, Square to, uint32_t flags) { push_promotions(from, to, flags); }
-
 void gen_moves() {
     list_end[ply] = list_start[ply];
     const int first = 16 * side;

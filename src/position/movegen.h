@@ -16,7 +16,3 @@ void gen_moves();
 void gen_root_moves();
 // Captures, promotions and en-passant captures only, for the quiescence search.
 void gen_captures();
-// Appends one move with its score; a pawn move to the last rank becomes four promotions.
-void add_move(Square from, Square to, uint32_t flags);
-// Appends the four promotions of a pawn move, knight first.
-void add_promotions(Square from, Square to, uint32_t flags);

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr Square at(const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); }
 
 // pawn_files as evaluate() leaves it for the position on the board.
 void fill_pawn_files() {
@@ -294,7 +293,7 @@ TEST(endgame_evaluators, bishop_and_knight_drive_the_king_to_the_bishops_corner)
     for (const kbnk_case& c : cases) {
         SCOPED_TRACE(c.fen);
         setup(c.fen);
-        EXPECT_EQ(eval_kbnk(at(c.bishop), at(c.knight), at(c.defending_king), at(c.attacking_king)),
+        EXPECT_EQ(eval_kbnk(square_named(c.bishop), square_named(c.knight), square_named(c.defending_king), square_named(c.attacking_king)),
                   c.score);
     }
 }

@@ -17,7 +17,6 @@ struct term_case {
     int32_t expected;
 };
 
-Square square_named(const char* name) { return square_of(name[0] - 'a' + 1, name[1] - '0'); }
 
 int32_t pawn_term(const term_case& c) {
     setup(c.fen);

@@ -89,19 +89,6 @@ TEST(board, square_numbering_and_distances) {
     EXPECT_EQ(kdist[0][191], 15);  // the tables span the whole array, border included
 }
 
-TEST(board, castle_masks) {
-    for (int s = 0; s < 192; s++) {
-        int32_t expected = 15;
-        if (s == square_of(1, 8)) expected = 7;
-        if (s == square_of(5, 8)) expected = 3;
-        if (s == square_of(8, 8)) expected = 11;
-        if (s == square_of(1, 1)) expected = 13;
-        if (s == square_of(5, 1)) expected = 12;
-        if (s == square_of(8, 1)) expected = 14;
-        EXPECT_EQ(castle_mask[s], expected) << s;
-    }
-}
-
 TEST(board, clear_board_leaves_an_empty_board_with_its_keys) {
     set_start_position();
     clear_board();

@@ -9,17 +9,18 @@
 #include "position/fen.h"
 #include "position/move.h"
 #include "position/movegen.h"
+#include "support/perft_positions.h"
 #include "support/position_support.h"
 
 namespace {
 
 constexpr const char* varied_positions[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    perft_positions::start,
+    perft_positions::kiwipete,
+    perft_positions::kiwipete_black,
+    perft_positions::position_4,
+    perft_positions::position_4_mirrored,
+    perft_positions::position_5,
     "8/8/8/2k5/2pP4/8/B7/4K3 b - d3 0 3",
     "4k3/1P6/8/8/8/8/6p1/4K2R b K - 0 1",  // Black promotes, White may castle
     "QQQ5/8/8/8/7k/8/8/K7 w - - 0 1",      // queens in pawn slots
@@ -123,12 +124,16 @@ struct rights_case {
     int32_t rights_after;
 };
 
+// Every king and rook home square, as the square moved from and as the square taken on,
+// and a move away from them all.
 constexpr rights_case rights_cases[] = {
-    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", 4 | 8},  // king move: both
-    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", 2 | 8},  // takes the h8 rook
-    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a2", 1 | 4 | 8},
-    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 1 | 2},
-    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", 1 | 4},  // takes the a1 rook
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", BLACK_SHORT | BLACK_LONG},  // king move
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", WHITE_LONG | BLACK_LONG},   // takes on h8
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a2", WHITE_SHORT | BLACK_SHORT | BLACK_LONG},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", WHITE_SHORT | WHITE_LONG},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", WHITE_SHORT | BLACK_SHORT},  // takes on a1
+    {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", WHITE_LONG | BLACK_LONG},    // takes on h1
+    {"r3k2r/8/8/8/8/8/6P1/R3K2R w KQkq - 0 1", "g2g3", ALL_CASTLING},
 };
 
 TEST(make_unmake, castling_rights_follow_king_and_rook_squares) {
@@ -138,7 +143,7 @@ TEST(make_unmake, castling_rights_follow_king_and_rook_squares) {
         ASSERT_TRUE(make_move(find_move(c.move)));
         EXPECT_EQ(castle_rights, c.rights_after);
         unmake_move();
-        EXPECT_EQ(castle_rights, 15);
+        EXPECT_EQ(castle_rights, ALL_CASTLING);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "position/move.h"
 #include "position/move_order.h"
+#include "support/perft_positions.h"
 #include "support/position_support.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::vector<std::string> texts() {
 
 TEST(movegen, start_position_order) {
     clear_move_order();
-    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    setup(perft_positions::start);
     gen_moves();
     const std::vector<std::string> expected = {
         "h2h3", "h2h4", "g2g3", "g2g4", "f2f3", "f2f4", "e2e3", "e2e4", "d2d3", "d2d4",
@@ -139,11 +140,11 @@ TEST(movegen, black_sliders_walk_their_own_direction_order) {
 
 TEST(movegen, capture_list_holds_the_captures_promotions_and_en_passant_of_the_full_list) {
     const char* fens[] = {
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
-        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        perft_positions::kiwipete,
+        perft_positions::kiwipete_black,
+        perft_positions::position_4,
+        perft_positions::position_4_mirrored,
+        perft_positions::position_5,
         "8/8/8/2k5/2pP4/8/B7/4K3 b - d3 0 3",
     };
     for (const char* fen : fens) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/perft_positions.h"
 #include "support/position_support.h"
 
 namespace {
@@ -18,27 +19,27 @@ struct perft_case {
 #ifdef TARKON_SANITIZED
 // The sanitizer build runs several times slower; shallower counts still reach every rule.
 constexpr perft_case perft_cases[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
-    {"position 3", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
-    {"position 4", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
-    {"position 4 mirrored", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 3,
+    {"start", perft_positions::start, 4, 197281},
+    {"kiwipete", perft_positions::kiwipete, 3, 97862},
+    {"position 3", perft_positions::position_3, 5, 674624},
+    {"position 4", perft_positions::position_4, 3, 9467},
+    {"position 4 mirrored", perft_positions::position_4_mirrored, 3,
      9467},
-    {"position 5", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
-    {"position 6", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3,
+    {"position 5", perft_positions::position_5, 3, 62379},
+    {"position 6", perft_positions::position_6, 3,
      89890},
 };
 #else
 constexpr perft_case perft_cases[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},
-    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 4,
+    {"start", perft_positions::start, 5, 4865609},
+    {"kiwipete", perft_positions::kiwipete, 4,
      4085603},
-    {"position 3", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6, 11030083},
-    {"position 4", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
-    {"position 4 mirrored", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 4,
+    {"position 3", perft_positions::position_3, 6, 11030083},
+    {"position 4", perft_positions::position_4, 4, 422333},
+    {"position 4 mirrored", perft_positions::position_4_mirrored, 4,
      422333},
-    {"position 5", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 2103487},
-    {"position 6", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4,
+    {"position 5", perft_positions::position_5, 4, 2103487},
+    {"position 6", perft_positions::position_6, 4,
      3894594},
 };
 #endif
