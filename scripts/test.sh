@@ -6,10 +6,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARKON_WERROR=ON
 cmake --build build -j2
 ctest --test-dir build --output-on-failure
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARKON_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARKON_SANITIZE=ON -DTARKON_WERROR=ON
 cmake --build build-asan -j2 --target tarkon tarkon-perft tarkon_tests
 ctest --test-dir build-asan --output-on-failure

@@ -1,6 +1,7 @@
 #include "position/makemove.h"
 
 #include "position/move.h"
+#include "position/position_check.h"
 #include "position/zobrist.h"
 
 namespace {
@@ -155,6 +156,9 @@ bool make_move(Move move) {
         unmake_move();
         return false;
     }
+#ifdef TARKON_CHECK_POSITION
+    check_position("make_move");
+#endif
     return true;
 }
 
@@ -172,6 +176,12 @@ void unmake_move() {
 
     const Move move = record.move;
     const uint32_t flags = move_flags(move);
+#ifdef TARKON_CHECK_POSITION
+    // Every way out of unmake_move passes this object's destructor.
+    struct after_unmake {
+        ~after_unmake() { check_position("unmake_move"); }
+    } check;
+#endif
     if (flags & FLAG_NULL) return;
     const Square from = move_from(move), to = move_to(move);
 
@@ -245,6 +255,9 @@ bool make_null_move() {
     side ^= 1;
     fifty = 0;
     ep_square = -1;
+#ifdef TARKON_CHECK_POSITION
+    check_position("make_null_move");
+#endif
     return true;
 }
 

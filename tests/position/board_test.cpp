@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "position/position_check.h"
 #include "position/zobrist.h"
 #include "support/position_support.h"
 
@@ -98,4 +99,30 @@ TEST(board, clear_board_leaves_an_empty_board_with_its_keys) {
     EXPECT_EQ(pawn_key, 0u);
     EXPECT_EQ(key_history[0], hash_key);
     EXPECT_EQ(game_ply, 0);
+}
+
+// The sanitizer build's check after every make and unmake: each kind of damage is named.
+TEST(position_check, names_each_kind_of_damage) {
+    struct damage_case {
+        const char* what;
+        void (*damage)();
+    };
+    const damage_case cases[] = {
+        {"material", [] { material[WHITE] += 1; }},
+        {"pawn material", [] { pawn_material[BLACK] -= 100; }},
+        {"slot of a square", [] { slot_of[E1] = 5; }},
+        {"piece list", [] { piece_square[16] = -1; }},
+        {"a piece without a slot", [] { board[square_named("e4")] = make_cell(WHITE, KNIGHT); }},
+        {"hash key", [] { hash_key ^= 1; }},
+        {"pawn key", [] { pawn_key ^= 1; }},
+        {"side", [] { xside = side; }},
+    };
+    setup("r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R w KQkq - 0 1");
+    EXPECT_EQ(position_fault(), "");
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setup("r3k2r/pp3ppp/8/8/8/8/PP3PPP/R3K2R w KQkq - 0 1");
+        c.damage();
+        EXPECT_NE(position_fault(), "");
+    }
 }
