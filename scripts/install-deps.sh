@@ -2,9 +2,10 @@
 # Installs the Debian packages that building and testing Tarkon needs, when any is missing.
 set -euo pipefail
 
-# xboard, the virtual display and fairymax serve the end-to-end test in a real GUI.
+# xboard, the virtual display and fairymax serve the end-to-end tests in a real GUI, and
+# polyglot carries xboard's side of the conversation over to UCI.
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
-          xboard xvfb xauth fairymax)
+          xboard xvfb xauth fairymax polyglot)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 #include "driver/engine_turn.h"
 #include "driver/game_log.h"
 #include "driver/search_input.h"
+#include "driver/uci.h"
 #include "eval/eval.h"
 #include "eval/pawn_hash.h"
 #include "platform/console.h"
@@ -39,7 +40,7 @@ int32_t opponent_time = 0;
 namespace {
 
 // What the command just read asks of the loop.
-enum class Next { go_on, quit };
+enum class Next { go_on, quit, uci };
 
 bool think_now = false;  // the engine may take its turn once no command is queued
 
@@ -197,7 +198,8 @@ void set_up_board(const std::string& line) {
     }
     clear_tables();
     gen_root_moves();
-    engine_side = NO_SIDE;
+    // Analysis goes on with the new position; otherwise the engine waits to be told.
+    engine_side = analyze_mode ? side : NO_SIDE;
 }
 
 void show_score() {
@@ -334,6 +336,16 @@ Next edit_mode() {
     return Next::go_on;
 }
 
+// Takes back the game's last move. "white" and "black" may have changed the side to move
+// since it was made, so the mover is read from the board: the position before the move
+// comes back whole, with its side to move.
+void take_back_move() {
+    const int32_t mover = cell_colour(board[move_to(undo_stack[game_ply - 1].move)]);
+    side = 1 - mover;
+    xside = mover;
+    unmake_move();
+}
+
 bool looks_like_a_move(const std::string& line) {
     return (line.size() == 4 || line.size() == 5) && line[0] >= 'a' && line[0] <= 'h' &&
            line[1] >= '1' && line[1] <= '8' && line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' &&
@@ -342,20 +354,7 @@ bool looks_like_a_move(const std::string& line) {
 
 // The opponent's move in coordinate text, matched against the root list.
 void opponent_move(const std::string& line) {
-    Move found = 0;
-    if (line.size() >= 4) {
-        const Square from = square_of(line[0] - 'a' + 1, line[1] - '0');
-        const Square to = square_of(line[2] - 'a' + 1, line[3] - '0');
-        for (int i = list_start[0]; i < list_end[0] && !found; i++) {
-            const Move move = move_stack[i].move;
-            if (move_from(move) != from || move_to(move) != to) continue;
-            if (move_flags(move) & FLAG_PROMOTION) {
-                const char letter = line.size() > 4 ? upper_case(line.substr(4, 1))[0] : '\0';
-                if (letter != piece_letters[move_promotion(move)]) continue;
-            }
-            found = move;
-        }
-    }
+    const Move found = find_root_move(line);
     if (found && game_ply >= max_game_plies) {
         print_line("Illegal move (game too long): " + line);
         return;
@@ -370,9 +369,15 @@ void opponent_move(const std::string& line) {
     print_line((looks_like_a_move(line) ? "Illegal move: " : "Error (unknown command): ") + line);
 }
 
+bool first_command = true;  // no command has been read yet: "uci" may still choose UCI
+
 // One command line, by the first test of the command table that it passes.
 Next interpret(const std::string& line) {
     if (is_end_of_input(line)) return Next::quit;
+    if (first_command && !line.empty()) {
+        first_command = false;
+        if (line == "uci") return Next::uci;
+    }
     if (line.empty() || line == "." || line == "xboard" || line == "post" || line == "nopost" ||
         line == "random" || contains(line, "accepted")) {
         return Next::go_on;
@@ -408,6 +413,8 @@ Next interpret(const std::string& line) {
         int32_t depth = 1;
         read_number(argument(line, "bench"), depth);
         engine_side = NO_SIDE;
+        // The benchmark searches to its own limits, never as an endless analysis.
+        analyze_mode = false;
         bench(depth < 1 ? 1 : depth);
         if (quit_requested) return Next::quit;
     } else if (contains(line, "setboard ")) {
@@ -432,14 +439,14 @@ Next interpret(const std::string& line) {
         if (quit_requested) return Next::quit;
     } else if (contains(line, "undo")) {
         if (game_ply > 0) {
-            unmake_move();
+            take_back_move();
             gen_root_moves();
             if (analyze_mode) engine_side = side;
         }
     } else if (contains(line, "remove")) {
         if (game_ply >= 2) {
-            unmake_move();
-            unmake_move();
+            take_back_move();
+            take_back_move();
             gen_root_moves();
         }
     } else if (contains(line, "edit")) {
@@ -475,16 +482,35 @@ Next read_commands() {
         // line stays in the input buffer, so nothing is lost or reordered.
         if (input_waiting() && pending_count < pending_capacity) {
             const std::string line = read_line(true);
-            if (is_end_of_input(line) || line == "quit") return Next::quit;
+            // The end of input waits its turn behind the lines already queued, which are
+            // answered first; "quit" ends the conversation at once.
+            if (line == "quit") return Next::quit;
             if (contains(line, "result") || line == "force") think_now = false;
             queue_line(line);
         }
-        if (interpret(read_line(false)) == Next::quit) return Next::quit;
+        const Next next = interpret(read_line(false));
+        if (next != Next::go_on) return next;
     } while (!think_now || pending_count > 0);
     return Next::go_on;
 }
 
 }  // namespace
+
+Move find_root_move(const std::string& text) {
+    if (text.size() < 4) return 0;
+    const Square from = square_of(text[0] - 'a' + 1, text[1] - '0');
+    const Square to = square_of(text[2] - 'a' + 1, text[3] - '0');
+    for (int i = list_start[0]; i < list_end[0]; i++) {
+        const Move move = move_stack[i].move;
+        if (move_from(move) != from || move_to(move) != to) continue;
+        if (move_flags(move) & FLAG_PROMOTION) {
+            const char letter = text.size() > 4 ? upper_case(text.substr(4, 1))[0] : '\0';
+            if (letter != piece_letters[move_promotion(move)]) continue;
+        }
+        return move;
+    }
+    return 0;
+}
 
 void command_loop() {
     install_search_hooks();
@@ -514,7 +540,12 @@ void command_loop() {
             if (turn == TurnResult::game_ended) continue;
             if (turn == TurnResult::quit) return;
         }
-        if (read_commands() == Next::quit) break;
+        const Next next = read_commands();
+        if (next == Next::uci) {
+            uci_loop();
+            return;
+        }
+        if (next == Next::quit) break;
     }
     if (log_enabled && game_result >= GAME_RUNNING) write_game_record();
 }

@@ -5,6 +5,7 @@
 
 #include "driver/book.h"
 #include "driver/command_loop.h"
+#include "driver/command_queue.h"
 #include "driver/config.h"
 #include "driver/game_log.h"
 #include "eval/eval.h"
@@ -36,19 +37,6 @@ TurnResult end_game(const char* line, int32_t result) {
     return TurnResult::game_ended;
 }
 
-bool is_legal(Move move) {
-    if (move == 0 || !make_move(move)) return false;
-    unmake_move();
-    return true;
-}
-
-// The first legal move of the root list, 0 when there is none.
-Move first_legal_move() {
-    for (int i = list_start[0]; i < list_end[0]; i++)
-        if (is_legal(move_stack[i].move)) return move_stack[i].move;
-    return 0;
-}
-
 // The en-passant square counts for repetitions only when a pawn of the side to move
 // stands ready to take there (on the board as it is now, which a repeated position shares).
 int32_t usable_en_passant(int32_t ep) {
@@ -60,6 +48,18 @@ int32_t usable_en_passant(int32_t ep) {
 }
 
 }  // namespace
+
+bool is_legal(Move move) {
+    if (move == 0 || !make_move(move)) return false;
+    unmake_move();
+    return true;
+}
+
+Move first_legal_move() {
+    for (int i = list_start[0]; i < list_end[0]; i++)
+        if (is_legal(move_stack[i].move)) return move_stack[i].move;
+    return 0;
+}
 
 int repetition_count() {
     if (fifty <= 3) return 0;
@@ -217,7 +217,9 @@ TurnResult engine_turn() {
     else
         tt_age();
 
-    if (xside == engine_side && !never_ponder && ponder_enabled && game_ply >= 10) {
+    // Commands queued during the search are answered first, so no pondering then.
+    if (xside == engine_side && !never_ponder && ponder_enabled && game_ply >= 10 &&
+        pending_count == 0) {
         pondering = true;
         engine_score = think();
         pondering = false;

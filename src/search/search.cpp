@@ -33,6 +33,11 @@ int32_t pv_length[max_ply];
 bool analyze_mode = false;
 bool pondering = false;
 bool fixed_time = false;
+bool exact_time = false;
+uint64_t node_limit = 0;
+Move root_choices[max_root_choices];
+int root_choice_count = 0;
+ReportHook report_hook = nullptr;
 int32_t aspiration_window = 25;
 int32_t resign_value = short_mate;
 int32_t capture_margin = 300;
@@ -44,6 +49,20 @@ constexpr int32_t pv_boost = 10000000;
 constexpr int32_t hash_move_boost = 1000000;
 
 Score think_result = 0;  // the score think would return now
+ScoreBound think_bound = ScoreBound::exact;  // how far think_result is only a bound
+
+// Whether the search may choose the root move.
+bool root_choice(Move move) {
+    if (root_choice_count == 0) return true;
+    for (int i = 0; i < root_choice_count; i++)
+        if (root_choices[i] == move) return true;
+    return false;
+}
+
+// The search's own lines, unless a driver reports the search its own way.
+void say(const std::string& line) {
+    if (!report_hook) print_line(line);
+}
 
 bool in_check() { return attacked(xside, piece_square[16 * side]); }
 
@@ -77,6 +96,7 @@ void remember_killer(Move move) {
 
 // Depth, score, centiseconds, nodes and the principal variation.
 void print_post_line(Score score) {
+    if (report_hook) return;
     char head[64];
     std::snprintf(head, sizeof head, "%3d%6d%10d%11llu", iteration_depth, score,
                   (tick_count() - search_start + 5) / 10, (unsigned long long)node_count);
@@ -88,9 +108,11 @@ void print_post_line(Score score) {
 
 // End of an iteration: may another one start?
 bool iteration_done() {
+    if (report_hook) report_hook(think_result, think_bound);
+    think_bound = ScoreBound::exact;
     if (poll_input()) return false;
     const int32_t next_limit =
-        fixed_time ? time_limit : time_limit - (time_limit - search_start) / 4;
+        fixed_time || exact_time ? time_limit : time_limit - (time_limit - search_start) / 4;
     root_side = side;
     if (iteration_depth < 2) return true;
     const int32_t now = tick_count();
@@ -306,7 +328,7 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
         root_index = i;
         pick_move(i, end);
         const Move move = move_stack[i].move;
-        if (!make_move(move)) continue;
+        if (!root_choice(move) || !make_move(move)) continue;
         legal++;
         Score score;
         if (i == first) {
@@ -406,14 +428,18 @@ bool re_search(const ReSearchStep (&ladder)[rungs], bool fail_low, int32_t depth
         const ReSearchStep& step = ladder[rung];
         if (step.fail_low_limit_to) fail_low_limit = *step.fail_low_limit_to;
         if (step.time_limit_to) time_limit = *step.time_limit_to;
+        // The score found so far only bounds the true one.
+        const ScoreBound bound = fail_low ? ScoreBound::upper : ScoreBound::lower;
         if (step.announce_before_abort_check) {
-            print_line(step.line);
+            think_bound = bound;
+            say(step.line);
             if (!iteration_done() || aborted()) return false;
             think_result = score;
         } else {
             if (aborted()) return false;
             think_result = score;
-            print_line(step.line);
+            think_bound = bound;
+            say(step.line);
             if (!iteration_done()) return false;
         }
         const Score alpha = step.low == -open_bound ? -mate_score : score + step.low;
@@ -440,6 +466,10 @@ bool aspiration_search(int32_t depth, Score& score) {
 // Resets what a search starts from and generates the root moves.
 void begin_think() {
     search_start = tick_count();
+    // Only a command that arrives during this search can interrupt it.
+    search_interrupted = false;
+    // Only a command that arrives during this search can interrupt it.
+    search_interrupted = false;
     if (max_depth >= 60) max_depth = search_ply_limit;
     think_result = 0;
     ply = 0;
@@ -454,8 +484,9 @@ void begin_think() {
 // The book's move for the position, shown as a thinking line of zeros; false when the
 // book has none (after four misses in a row it is no longer asked).
 bool play_book_move() {
-    if (!in_book || !book_hook) return false;
-    print_line("inbook");
+    think_bound = ScoreBound::exact;
+    if (!in_book || !book_hook || root_choice_count != 0) return false;
+    say("inbook");
     const int choice = book_hook();
     if (choice >= list_end[0]) {
         if (++book_misses > 3) in_book = false;
@@ -464,7 +495,7 @@ bool play_book_move() {
     book_misses = 0;
     pv_table[0][0] = move_stack[choice].move;
     poll_input();
-    if (!search_interrupted || analyze_mode) {
+    if ((!search_interrupted || analyze_mode) && !report_hook) {
         char head[64];
         std::snprintf(head, sizeof head, "%3d%6d%10d%11d", 0, 0, 0, 0);
         std::fputs(head, stdout);
@@ -484,7 +515,7 @@ bool set_search_deadlines() {
     node_count = 0;
     mate_mode = false;
     time_limit = search_start + time_budget;
-    if (fixed_time || analyze_mode || pondering) {
+    if (fixed_time || exact_time || analyze_mode || pondering) {
         set_mode_deadlines();
         return true;
     }
@@ -494,7 +525,7 @@ bool set_search_deadlines() {
     Move best_prescan = 0;
     for (int i = list_start[0]; i < list_end[0]; i++) {
         const Move move = move_stack[i].move;
-        if (!make_move(move)) continue;
+        if (!root_choice(move) || !make_move(move)) continue;
         const Score score = -quiesce(-mate_score, mate_score);
         if (abort_search) {
             // Out of time already: keep the best move seen so far, or this one.
@@ -518,8 +549,7 @@ bool set_search_deadlines() {
     }
     pv_table[0][0] = best_prescan;
     if (legal == 1) return false;
-    std::printf("best=%d secondbest=%d\n", best, second);
-    std::fflush(stdout);
+    say("best=" + std::to_string(best) + " secondbest=" + std::to_string(second));
     set_deadlines(best, second);
     return true;
 }
@@ -527,10 +557,11 @@ bool set_search_deadlines() {
 // Iterative deepening: depth 1 with the full window, every later iteration with the
 // aspiration window, until the time, a command, max_depth or a mate ends it.
 void deepen() {
-    print_line(pondering ? "ponder=TRUE" : "ponder=FALSE");
+    say(pondering ? "ponder=TRUE" : "ponder=FALSE");
     think_result = -mate_score;
     ply = 0;
-    print_and_report("Static eval=" + std::to_string(evaluate(-mate_score, mate_score)) + "\n");
+    const Score static_eval = evaluate(-mate_score, mate_score);
+    if (!report_hook) print_and_report("Static eval=" + std::to_string(static_eval) + "\n");
 
     for (int32_t d = 1; d <= max_depth; d++) {
         time_limit = soft_deadline;
@@ -563,7 +594,7 @@ Score think() {
     if (analyze_mode && (!searched || !abort_search)) {
         // Analysis keeps the engine thinking until a command arrives: wait for it.
         unmake_to_root();
-        while (!poll_input()) wait_for_input(time_limit - tick_count());
+        while (analyze_mode && !poll_input()) wait_for_input(time_limit - tick_count());
     }
     return think_result;
 }

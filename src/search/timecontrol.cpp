@@ -37,10 +37,10 @@ void set_deadlines(Score best, Score second) {
     const int64_t budget = time_budget;
     const int64_t d = budget * time_factor / 19;
     if (last_result > short_mate || best - second > 250) {
-        std::printf("Easy=2\n");
+        if (!report_hook) std::printf("Easy=2\n");
         soft_deadline = after_start(d / 2);
     } else if (best - second > 100) {
-        std::printf("Easy=1\n");
+        if (!report_hook) std::printf("Easy=1\n");
         soft_deadline = after_start(2 * d / 3);
     } else {
         soft_deadline = after_start(d);
@@ -61,8 +61,20 @@ void set_mode_deadlines() {
     }
 }
 
+void restart_search_clock() {
+    analyze_mode = false;
+    pondering = false;
+    search_start = tick_count();
+    if (exact_time)
+        set_mode_deadlines();
+    else
+        set_deadlines(0, 0);
+    time_limit = soft_deadline;
+    fail_low_limit = extended_deadline;
+}
+
 bool poll_input() {
-    if (tick_count() >= time_limit) {
+    if (tick_count() >= time_limit || (node_limit != 0 && node_count >= node_limit)) {
         abort_search = true;
         return true;
     }

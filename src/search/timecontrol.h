@@ -30,5 +30,9 @@ extern PollHook poll_hook;
 void set_deadlines(Score best, Score second);
 // The three deadlines of a fixed-time, analysis or ponder search.
 void set_mode_deadlines();
-// Called every second node: true means stop searching now, for the clock or a command.
+// A search that pondered, or analysed without end, becomes a search of the normal kind (or
+// of exactly time_budget with exact_time) whose time starts now.
+void restart_search_clock();
+// Called every second node: true means stop searching now, for the clock, the node limit
+// or a command.
 bool poll_input();
