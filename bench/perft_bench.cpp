@@ -19,17 +19,11 @@ void run_perft(benchmark::State& state, const char* fen, int depth) {
     state.counters["nps"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
 }
 
-void start_position(benchmark::State& state) {
-    run_perft(state, perft_positions::start, 5);
-}
+void start_position(benchmark::State& state) { run_perft(state, perft_positions::start, 5); }
 
-void kiwipete(benchmark::State& state) {
-    run_perft(state, perft_positions::kiwipete, 4);
-}
+void kiwipete(benchmark::State& state) { run_perft(state, perft_positions::kiwipete, 4); }
 
-void endgame(benchmark::State& state) {
-    run_perft(state, perft_positions::position_3, 6);
-}
+void endgame(benchmark::State& state) { run_perft(state, perft_positions::position_3, 6); }
 
 }  // namespace
 

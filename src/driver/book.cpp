@@ -34,7 +34,8 @@ enum class BookFile { read, missing, unusable };
 // no records, and a FIFO would hold the engine until someone writes to it.
 BookFile read_book_file(const std::string& path, std::vector<BookRecord>& records, long& size) {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? BookFile::missing : BookFile::unusable;
+    if (stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? BookFile::missing : BookFile::unusable;
     if (!S_ISREG(status.st_mode)) return BookFile::unusable;
     // Opened without waiting, in case the file was swapped for a FIFO since the look.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);

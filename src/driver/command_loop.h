@@ -8,7 +8,7 @@
 
 constexpr int32_t NO_SIDE = 6;  // engine_side when the engine plays neither colour
 
-extern int32_t engine_side;        // colour the engine plays, or NO_SIDE
+extern int32_t engine_side;  // colour the engine plays, or NO_SIDE
 // How the game stands, for the log.
 enum : int32_t {
     RESULT_LOGGED = -1,  // the game has been written to the log

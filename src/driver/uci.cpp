@@ -72,7 +72,8 @@ words split(const std::string& line) {
 
 std::string joined(const words& list, size_t from, size_t to) {
     std::string text;
-    for (size_t i = from; i < to && i < list.size(); i++) text += (text.empty() ? "" : " ") + list[i];
+    for (size_t i = from; i < to && i < list.size(); i++)
+        text += (text.empty() ? "" : " ") + list[i];
     return text;
 }
 
@@ -170,7 +171,8 @@ void set_position(const words& command) {
         info("Bad position command: " + joined(command, 0, command.size()));
         return;
     }
-    const words moves(command.begin() + long(std::min(moves_at + 1, command.size())), command.end());
+    const words moves(command.begin() + long(std::min(moves_at + 1, command.size())),
+                      command.end());
 
     unmake_to_root();
     const bool goes_on = base == game_base && moves.size() >= game_moves.size() &&
@@ -205,8 +207,8 @@ void identify() {
     print_line("option name Ponder type check default false");
     print_line("option name OwnBook type check default true");
     print_line("option name BookFile type string default " + book_file_name);
-    print_line("option name EarlyEval type spin default " + std::to_string(lazy_margin) +
-               " min " + std::to_string(std::min(lazy_margin, 0)) + " max " +
+    print_line("option name EarlyEval type spin default " + std::to_string(lazy_margin) + " min " +
+               std::to_string(std::min(lazy_margin, 0)) + " max " +
                std::to_string(std::max(lazy_margin, 10000)));
     print_line("option name AspirationWindow type spin default " +
                std::to_string(aspiration_window) + " min " +
@@ -264,7 +266,8 @@ void set_option(const words& command) {
         book_file_name = value;
         if (uci_own_book) open_book();
     } else if (key == "earlyeval") {
-        good = read_spin(value, std::min(lazy_margin, 0), std::max(lazy_margin, 10000), lazy_margin);
+        good =
+            read_spin(value, std::min(lazy_margin, 0), std::max(lazy_margin, 10000), lazy_margin);
     } else if (key == "aspirationwindow") {
         good = read_spin(value, std::min(aspiration_window, 1), std::max(aspiration_window, 10000),
                          aspiration_window);
@@ -318,12 +321,12 @@ std::string score_text(Score score) {
 // The info line of an iteration, or of an aspiration fail high or low.
 void report_iteration(Score score, ScoreBound bound) {
     const int64_t elapsed = int64_t(tick_count()) - search_start;
-    std::string line = "info depth " + std::to_string(iteration_depth) + " score " +
-                       score_text(score);
+    std::string line =
+        "info depth " + std::to_string(iteration_depth) + " score " + score_text(score);
     if (bound == ScoreBound::lower) line += " lowerbound";
     if (bound == ScoreBound::upper) line += " upperbound";
-    line += " time " + std::to_string(elapsed) + " nodes " + std::to_string(node_count) +
-            " nps " + std::to_string(node_count * 1000 / uint64_t(elapsed > 0 ? elapsed : 1));
+    line += " time " + std::to_string(elapsed) + " nodes " + std::to_string(node_count) + " nps " +
+            std::to_string(node_count * 1000 / uint64_t(elapsed > 0 ? elapsed : 1));
     const int moves = pv_length[0] > 0 ? pv_length[0] : 1;
     if (pv_table[0][0] != 0) {
         line += " pv";
@@ -402,8 +405,8 @@ struct GoLimits {
 
 bool looks_like_a_move(const std::string& text) {
     return (text.size() == 4 || text.size() == 5) && text[0] >= 'a' && text[0] <= 'h' &&
-           text[1] >= '1' && text[1] <= '8' && text[2] >= 'a' && text[2] <= 'h' &&
-           text[3] >= '1' && text[3] <= '8';
+           text[1] >= '1' && text[1] <= '8' && text[2] >= 'a' && text[2] <= 'h' && text[3] >= '1' &&
+           text[3] <= '8';
 }
 
 // Reads the parameters of "go" in any order; false, with an info line, on a bad one.
@@ -482,8 +485,8 @@ void apply_limits(const GoLimits& limits) {
         allocate_time(engine_score);
         // The increment counts in whole seconds there; its milliseconds are added here.
         if (sudden_death && inc % 1000 != 0)
-            time_budget = int32_t(clamp(int64_t(time_budget) + inc % 1000, -no_time_limit,
-                                        no_time_limit));
+            time_budget =
+                int32_t(clamp(int64_t(time_budget) + inc % 1000, -no_time_limit, no_time_limit));
     } else {
         exact_time = true;
         time_budget = int32_t(no_time_limit);
@@ -531,7 +534,8 @@ bool go(const words& command) {
     if (quit_requested) return false;
 
     Move move = best_move();
-    if (!is_legal(move) || (root_choice_count > 0 && !std::count(root_choices, root_choices + root_choice_count, move)))
+    if (!is_legal(move) || (root_choice_count > 0 &&
+                            !std::count(root_choices, root_choices + root_choice_count, move)))
         move = root_choice_count > 0 ? root_choices[0] : first_legal_move();
     if (move == 0) {
         print_line("bestmove 0000");
@@ -592,8 +596,7 @@ void uci_loop() {
             set_position(command);
         } else if (word == "go") {
             if (!go(command)) break;
-        } else if (word == "stop" || word == "ponderhit" || word == "debug" ||
-                   word == "register") {
+        } else if (word == "stop" || word == "ponderhit" || word == "debug" || word == "register") {
             // Nothing is searching, and nothing needs registering.
         } else {
             info("Unknown command: " + line);

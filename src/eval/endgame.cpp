@@ -127,14 +127,20 @@ bool pawn_outruns_rook(Square pawn, int32_t rook_side) {
 // corner can still drive the defending king out. Squares are the turned ones; flip turns
 // them back for the attack test.
 bool corner_holds(Square front, Square defending_king, int32_t bishop_side, bool flip) {
-    auto hit = [&](const char* name) { return attacked(bishop_side, seen(square_named(name), flip)); };
+    auto hit = [&](const char* name) {
+        return attacked(bishop_side, seen(square_named(name), flip));
+    };
     if (front == square_named("h6")) {
-        if ((kdist[defending_king][square_named("h8")] > 2 || defending_king == square_named("f8")) && hit("g8"))
+        if ((kdist[defending_king][square_named("h8")] > 2 ||
+             defending_king == square_named("f8")) &&
+            hit("g8"))
             return false;
         if (rank_of(defending_king) < 7 && hit("f7") && hit("g6")) return false;
     }
     if (front == square_named("a6")) {
-        if ((kdist[defending_king][square_named("a8")] > 2 || defending_king == square_named("c8")) && hit("b8"))
+        if ((kdist[defending_king][square_named("a8")] > 2 ||
+             defending_king == square_named("c8")) &&
+            hit("b8"))
             return false;
         if (rank_of(defending_king) < 7 && hit("c7") && hit("b6")) return false;
     }
@@ -210,7 +216,7 @@ Score probe_krnkr(bool white_has_rook_and_knight) {
             rook = s;
     }
     Square squares[5] = {king_square(defender), king_square(attacker), knight, rook,
-                            first_piece(defender)};
+                         first_piece(defender)};
     orient_krnkr(squares);
     const Square defending_king = squares[0], attacking_king = squares[1];
     knight = squares[2];
@@ -283,8 +289,8 @@ Score eval_bare_king() {
         const int32_t strong = material[WHITE] > 0 ? WHITE : BLACK;
         const Square bare = king_square(1 - strong), queen = find_piece(strong, QUEEN);
         for (const QueenStalemate& pattern : queen_stalemates)
-            if (bare == square_named(pattern.king) &&
-                (queen == square_named(pattern.queens[0]) || queen == square_named(pattern.queens[1])))
+            if (bare == square_named(pattern.king) && (queen == square_named(pattern.queens[0]) ||
+                                                       queen == square_named(pattern.queens[1])))
                 return 0;
     }
     return side == WHITE ? v : -v;
@@ -328,7 +334,8 @@ Score eval_krpkr() {
         if (file_of(p) == 1 && std::abs(file_of(dk) - 1) <= 4) {
             if (file_of(ak) == 1 && file_of(dr) == 2 && dk > p)
                 h = 10 * mdist[dk][ak] + 20;
-            else if (ak == square_named("a1") && p == square_named("a2") && (dk == square_named("c2") || dk == square_named("c1")))
+            else if (ak == square_named("a1") && p == square_named("a2") &&
+                     (dk == square_named("c2") || dk == square_named("c1")))
                 h = 20;
             else
                 h = 5 * mdist[dk][ak];
@@ -423,7 +430,8 @@ bool draw_bishop_pawns(int mode, bool white_is_bishop_side) {
         if (pawn_file == 7) {
             front = reflect_file(front), bishop = reflect_file(bishop), dk = reflect_file(dk);
         }
-        if (front == square_named("b6") && bishop == square_named("a7") && (dk == square_named("b7") || dk == square_named("a8")))
+        if (front == square_named("b6") && bishop == square_named("a7") &&
+            (dk == square_named("b7") || dk == square_named("a8")))
             return true;
         return draw;
     }
@@ -432,10 +440,11 @@ bool draw_bishop_pawns(int mode, bool white_is_bishop_side) {
     // The defender's own pawns may give the bishop side a second passed pawn.
     const int32_t own_pawn = make_cell(bishop_side, PAWN), their_pawn = make_cell(defender, PAWN);
     if (bishop_side == WHITE)
-        return !((board[square_named("g7")] == their_pawn && board[square_named("h6")] == their_pawn &&
-                  board[square_named("h5")] == own_pawn) ||
-                 (board[square_named("b7")] == their_pawn && board[square_named("a6")] == their_pawn &&
-                  board[square_named("a5")] == own_pawn));
+        return !(
+            (board[square_named("g7")] == their_pawn && board[square_named("h6")] == their_pawn &&
+             board[square_named("h5")] == own_pawn) ||
+            (board[square_named("b7")] == their_pawn && board[square_named("a6")] == their_pawn &&
+             board[square_named("a5")] == own_pawn));
     return !((board[square_named("g2")] == their_pawn && board[square_named("h3")] == their_pawn &&
               board[square_named("h4")] == own_pawn) ||
              (board[square_named("b2")] == their_pawn && board[square_named("a3")] == their_pawn &&
@@ -458,8 +467,8 @@ bool draw_queen_pawn(bool white_has_queen) {
     }
     // The rook pawn and the bishop pawn on the seventh hold when the defending king is
     // beside them and the attacking king far away.
-    if (p == square_named("a2") && defending_king == square_named("c1") && attacking_king == square_named("a1") &&
-        piece == square_named("e2"))
+    if (p == square_named("a2") && defending_king == square_named("c1") &&
+        attacking_king == square_named("a1") && piece == square_named("e2"))
         return true;
     const bool king_home = rank_of(defending_king) <= 2;
     if (p == square_named("a2") && king_home && file_of(defending_king) <= 2 &&
@@ -485,7 +494,8 @@ bool draw_bishop_shelter(bool white_leads) {
     const bool flip = leader == BLACK;
     const Square leader_king = king_square(leader), trailer_king = king_square(trailer);
     auto trailer_king_on = [&](const char* a, const char* b, const char* c) {
-        return trailer_king == seen(square_named(a), flip) || trailer_king == seen(square_named(b), flip) ||
+        return trailer_king == seen(square_named(a), flip) ||
+               trailer_king == seen(square_named(b), flip) ||
                trailer_king == seen(square_named(c), flip);
     };
     const bool queen_side_locked =
@@ -560,7 +570,8 @@ bool king_confined(int32_t colour) {
     Square next_corner = -1;                 // the corner beside the king
     for (const ConfinedCorner& c : confined_corners) {
         if (k == square_named(c.corner)) corner = &c;
-        if (k == square_named(c.edges[0]) || k == square_named(c.edges[1])) next_corner = square_named(c.corner);
+        if (k == square_named(c.edges[0]) || k == square_named(c.edges[1]))
+            next_corner = square_named(c.corner);
     }
 
     for (int step : king_steps) {

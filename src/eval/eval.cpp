@@ -93,22 +93,27 @@ Score endgame_scaling(Score r, int draw_class) {
     }
     if (draw_class != NO_DRAW_CLASS && p[leader] == 0) return 0;
     if (p[trailing] == 0 && std::abs(r) < 200) r = 2 * r;
-    if (in(m[leader] + p[leader], queen_material, queen_knight_material) && p[trailing] >= 200 && draw_queen_pawns(white_leads))
+    if (in(m[leader] + p[leader], queen_material, queen_knight_material) && p[trailing] >= 200 &&
+        draw_queen_pawns(white_leads))
         return 0;
-    if (m[leader] == rook_material && p[leader] == 0 && m[trailing] == 0 && draw_rook_pawns(m[BLACK] == 0))
+    if (m[leader] == rook_material && p[leader] == 0 && m[trailing] == 0 &&
+        draw_rook_pawns(m[BLACK] == 0))
         return 0;
 
     // A side whose king is boxed in makes little of its material.
-    auto lone_piece = [](int32_t value) { return value == queen_material || value == rook_material || value == knight_material; };
+    auto lone_piece = [](int32_t value) {
+        return value == queen_material || value == rook_material || value == knight_material;
+    };
     if (r > 0 && lone_piece(m[s]) && p[s] < 200 && king_confined(s)) return r / 16;
     if (r < 0 && lone_piece(m[o]) && p[o] < 200 && king_confined(o)) return r / 16;
-    if (r > rook_material && in(m[o], queen_material, rook_material) && king_confined(o)) return r / 8;
-    if (r < -rook_material && in(m[s], queen_material, rook_material) && king_confined(s)) return r / 8;
+    if (r > rook_material && in(m[o], queen_material, rook_material) && king_confined(o))
+        return r / 8;
+    if (r < -rook_material && in(m[s], queen_material, rook_material) && king_confined(s))
+        return r / 8;
 
     if (p[leader] == 0 && m[leader] == two_bishops_material && draw_two_bishops(leader)) return 0;
     if (m[leader] == rook_bishop_material && p[leader] == 0 && p[trailing] == 100 &&
-        m[trailing] == bishop_material &&
-        draw_krb_kbp(trailing))
+        m[trailing] == bishop_material && draw_krb_kbp(trailing))
         return 0;
     return r;
 }
@@ -209,7 +214,8 @@ Score evaluate(Score alpha, Score beta) {
             draw_class = DRAWISH;
         } else {
             const int32_t ms = mw > mb ? mw : mb, mweak = mw > mb ? mb : mw;
-            if (ms < rook_material || ms == two_knights_material || (ms == rook_material && mweak != 0))
+            if (ms < rook_material || ms == two_knights_material ||
+                (ms == rook_material && mweak != 0))
                 draw_class = DRAWISH;
             else if ((ms == knight_bishop_material && mweak >= knight_material) ||
                      (ms == two_bishops_material && mweak >= above_a_knight) ||
@@ -226,8 +232,10 @@ Score evaluate(Score alpha, Score beta) {
     if (pw + pb == 0) {
         const int32_t ms = mw > mb ? mw : mb, mweak = mw > mb ? mb : mw;
         if (draw_class == DRAWISH) {
-            if (ms == rook_material && mweak == bishop_material) return eval_krkb(mw == rook_material);
-            if (ms == rook_material && mweak == knight_material) return eval_krkn(mw == rook_material);
+            if (ms == rook_material && mweak == bishop_material)
+                return eval_krkb(mw == rook_material);
+            if (ms == rook_material && mweak == knight_material)
+                return eval_krkn(mw == rook_material);
             return 0;
         }
         if (draw_class == HARD_TO_WIN && mw + mb == krnkr_material) {

@@ -1,11 +1,9 @@
 // eval/krnkr_key.cpp: the orientation and key of rook-and-knight-against-rook positions,
 // shared by the probe and by the table's generator, which builds without the table.
 #include "eval/krnkr.h"
-
 #include "position/tables.h"
 
 namespace {
-
 
 // By the defending king's square, the symmetry that brings it into the triangle
 // a1-d1-d4 in which the rook-and-knight table is kept.
@@ -58,9 +56,12 @@ constexpr CellTable build_diagonal_side() {
 constexpr CellTable diagonal_side_cells = build_diagonal_side();
 constexpr const int32_t (&diagonal_side)[192] = diagonal_side_cells.v;
 
-static_assert(transformation[symmetry_class[square_named("g8")]][square_named("g8")] == square_named("b1"));
-static_assert(transformation[symmetry_class[square_named("a7")]][square_named("a7")] == square_named("b1"));
-static_assert(transformation[symmetry_class[square_named("h3")]][square_named("h3")] == square_named("c1"));
+static_assert(transformation[symmetry_class[square_named("g8")]][square_named("g8")] ==
+              square_named("b1"));
+static_assert(transformation[symmetry_class[square_named("a7")]][square_named("a7")] ==
+              square_named("b1"));
+static_assert(transformation[symmetry_class[square_named("h3")]][square_named("h3")] ==
+              square_named("c1"));
 
 }  // namespace
 
@@ -97,4 +98,3 @@ int32_t krnkr_key(Square defending_king, Square attacking_king, Square knight,
     orient_krnkr(squares);
     return oriented_krnkr_key(squares, defender_to_move);
 }
-

@@ -114,11 +114,13 @@ inline bool type_empty(Square s) { return cell_type(board[s]) == EMPTY; }
 
 void gen_castling() {
     if (side == WHITE) {
-        if ((castle_rights & WHITE_SHORT) && type_empty(F1) && type_empty(G1)) push_move(E1, G1, FLAG_CASTLE);
+        if ((castle_rights & WHITE_SHORT) && type_empty(F1) && type_empty(G1))
+            push_move(E1, G1, FLAG_CASTLE);
         if ((castle_rights & WHITE_LONG) && type_empty(B1) && type_empty(C1) && type_empty(D1))
             push_move(E1, C1, FLAG_CASTLE);
     } else {
-        if ((castle_rights & BLACK_SHORT) && type_empty(F8) && type_empty(G8)) push_move(E8, G8, FLAG_CASTLE);
+        if ((castle_rights & BLACK_SHORT) && type_empty(F8) && type_empty(G8))
+            push_move(E8, G8, FLAG_CASTLE);
         if ((castle_rights & BLACK_LONG) && type_empty(B8) && type_empty(C8) && type_empty(D8))
             push_move(E8, C8, FLAG_CASTLE);
     }

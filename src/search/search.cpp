@@ -12,8 +12,8 @@
 #include "platform/input.h"
 #include "position/makemove.h"
 #include "position/move.h"
-#include "position/movegen.h"
 #include "position/move_order.h"
+#include "position/movegen.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
@@ -48,7 +48,7 @@ namespace {
 constexpr int32_t pv_boost = 10000000;
 constexpr int32_t hash_move_boost = 1000000;
 
-Score think_result = 0;  // the score think would return now
+Score think_result = 0;                      // the score think would return now
 ScoreBound think_bound = ScoreBound::exact;  // how far think_result is only a bound
 
 // Whether the search may choose the root move.
@@ -206,7 +206,8 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
     if (pawn_material[WHITE] + pawn_material[BLACK] == 0) {
         const int draw = material_draw();
         if (draw == 2 || (draw == 1 && iteration_depth - depth > 2)) return 0;
-        if (material[WHITE] + material[BLACK] == krnkr_material && material[side] == rook_material) {
+        if (material[WHITE] + material[BLACK] == krnkr_material &&
+            material[side] == rook_material) {
             const Score v = probe_krnkr(material[BLACK] == rook_material);
             if (std::abs(v) > krnkr_nudge_bound) return v;
         }

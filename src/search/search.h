@@ -6,9 +6,9 @@
 
 #include "position/board.h"
 
-constexpr int32_t search_ply_limit = 59;  // nodes this deep are not expanded
-constexpr Score mate_score = 10000;       // a side mated at ply p scores p - mate_score
-constexpr Score short_mate = 9990;        // beyond it a mate is at most a few moves away
+constexpr int32_t search_ply_limit = 59;   // nodes this deep are not expanded
+constexpr Score mate_score = 10000;        // a side mated at ply p scores p - mate_score
+constexpr Score short_mate = 9990;         // beyond it a mate is at most a few moves away
 constexpr int32_t no_depth_limit = 10000;  // max_depth when only the clock ends a search
 
 extern int32_t max_depth;        // iteration limit, no_depth_limit for none; 60 and more
@@ -37,10 +37,10 @@ using BookHook = int (*)();
 extern BookHook book_hook;
 
 // Modes the callers set.
-extern bool analyze_mode;  // the GUI's analysis mode: search until told otherwise
-extern bool pondering;     // thinking on the opponent's time
-extern bool fixed_time;    // test suite and benchmark: exactly time_budget, no input read
-extern bool exact_time;    // exactly time_budget, reading input as in play
+extern bool analyze_mode;    // the GUI's analysis mode: search until told otherwise
+extern bool pondering;       // thinking on the opponent's time
+extern bool fixed_time;      // test suite and benchmark: exactly time_budget, no input read
+extern bool exact_time;      // exactly time_budget, reading input as in play
 extern uint64_t node_limit;  // stop after about this many nodes; 0 for no limit
 
 // The root moves a search may choose from; none listed means all of them.

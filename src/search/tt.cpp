@@ -75,7 +75,9 @@ void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta
                                            : BOUND_EXACT;
     chosen->key = key;
     chosen->score = int16_t(stored);
-    chosen->depth_bound = uint8_t(bound | (depth > DEPTH_BITS ? DEPTH_BITS : depth < 0 ? 0 : depth));
+    chosen->depth_bound = uint8_t(bound | (depth > DEPTH_BITS ? DEPTH_BITS
+                                           : depth < 0        ? 0
+                                                              : depth));
     chosen->age = uint8_t(game_ply & 0xFF);
     chosen->move = move;
 }
@@ -85,6 +87,7 @@ void tt_age() {
     for (size_t i = 0; i < entries; i++) {
         TTEntry& entry = tt_table[i];
         const int32_t score = entry.score < 0 ? -entry.score : entry.score;
-        if (score > forget_between_moves || (game_ply > 2 && entry.age < game_ply - 2)) entry.key = 0;
+        if (score > forget_between_moves || (game_ply > 2 && entry.age < game_ply - 2))
+            entry.key = 0;
     }
 }

@@ -65,7 +65,8 @@ const conversation conversations[] = {
       {"setboard\n", {"Error (unknown command): setboard"}}}},
 
     {"the board editor",
-     {{"force\nedit\n#\nKe1\nRh1\nPe4\nc\nKe8\n.\ne1g1\n", {}},  // castling rights from the placement
+     {{"force\nedit\n#\nKe1\nRh1\nPe4\nc\nKe8\n.\ne1g1\n",
+       {}},  // castling rights from the placement
       {"edit\n#\nKe1\nKe2\nc\nKe8\n.\n", {"tellusererror Illegal position"}},  // two kings
       {"e1g1\n", {"Illegal move: e1g1"}},  // the refused edit left the castled position
       {"edit\n#\nKe1\nPa8\nc\nKe8\n.\n", {"tellusererror Illegal position"}},  // pawn on rank 8

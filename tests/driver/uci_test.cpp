@@ -153,7 +153,7 @@ TEST(uci, go_limits_each_end_in_one_legal_bestmove) {
         {"position startpos", "go depth 3 searchmoves h2h4", "h2h4"},
         {mate.c_str(), "go mate 1", "d1d8"},
         {mate.c_str(), "go", "d1d8"},
-        {"position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 5", "0000"},  // mated
+        {"position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 5", "0000"},   // mated
         {"position fen k7/8/1Q6/8/8/8/8/7K b - - 0 1", "go movetime 100", "0000"},  // stalemate
     };
     engine_process engine;
@@ -174,12 +174,12 @@ TEST(uci, go_limits_each_end_in_one_legal_bestmove) {
         }
         if (best != "0000") {
             // The move is legal where it was asked for: the position takes it.
-            EXPECT_EQ(info_strings(say(engine, std::string(c.position) +
-                                                   (std::string(c.position).find(" moves ") ==
-                                                            std::string::npos
-                                                        ? " moves "
-                                                        : " ") +
-                                                   best + "\n")),
+            EXPECT_EQ(info_strings(say(
+                          engine, std::string(c.position) +
+                                      (std::string(c.position).find(" moves ") == std::string::npos
+                                           ? " moves "
+                                           : " ") +
+                                      best + "\n")),
                       lines{});
         }
         for (const std::string& line : got) {

@@ -27,7 +27,7 @@ std::string colour_twin(const std::string& fen) {
         }
         ranks[rank] += std::isalpha(static_cast<unsigned char>(c))
                            ? char(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
-                                                                               : std::tolower(c))
+                                                                              : std::tolower(c))
                            : c;
     }
     std::string twin;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // pawn_files as evaluate() leaves it for the position on the board.
 void fill_pawn_files() {
     for (auto& file : pawn_files) file[WHITE] = 2, file[BLACK] = 9;
@@ -293,7 +292,8 @@ TEST(endgame_evaluators, bishop_and_knight_drive_the_king_to_the_bishops_corner)
     for (const kbnk_case& c : cases) {
         SCOPED_TRACE(c.fen);
         setup(c.fen);
-        EXPECT_EQ(eval_kbnk(square_named(c.bishop), square_named(c.knight), square_named(c.defending_king), square_named(c.attacking_king)),
+        EXPECT_EQ(eval_kbnk(square_named(c.bishop), square_named(c.knight),
+                            square_named(c.defending_king), square_named(c.attacking_king)),
                   c.score);
     }
 }

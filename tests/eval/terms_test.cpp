@@ -17,7 +17,6 @@ struct term_case {
     int32_t expected;
 };
 
-
 int32_t pawn_term(const term_case& c) {
     setup(c.fen);
     scan_pawn_files();

@@ -140,12 +140,9 @@ TEST(movegen, black_sliders_walk_their_own_direction_order) {
 
 TEST(movegen, capture_list_holds_the_captures_promotions_and_en_passant_of_the_full_list) {
     const char* fens[] = {
-        perft_positions::kiwipete,
-        perft_positions::kiwipete_black,
-        perft_positions::position_4,
-        perft_positions::position_4_mirrored,
-        perft_positions::position_5,
-        "8/8/8/2k5/2pP4/8/B7/4K3 b - d3 0 3",
+        perft_positions::kiwipete,   perft_positions::kiwipete_black,
+        perft_positions::position_4, perft_positions::position_4_mirrored,
+        perft_positions::position_5, "8/8/8/2k5/2pP4/8/B7/4K3 b - d3 0 3",
     };
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);

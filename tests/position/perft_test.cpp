@@ -23,24 +23,19 @@ constexpr perft_case perft_cases[] = {
     {"kiwipete", perft_positions::kiwipete, 3, 97862},
     {"position 3", perft_positions::position_3, 5, 674624},
     {"position 4", perft_positions::position_4, 3, 9467},
-    {"position 4 mirrored", perft_positions::position_4_mirrored, 3,
-     9467},
+    {"position 4 mirrored", perft_positions::position_4_mirrored, 3, 9467},
     {"position 5", perft_positions::position_5, 3, 62379},
-    {"position 6", perft_positions::position_6, 3,
-     89890},
+    {"position 6", perft_positions::position_6, 3, 89890},
 };
 #else
 constexpr perft_case perft_cases[] = {
     {"start", perft_positions::start, 5, 4865609},
-    {"kiwipete", perft_positions::kiwipete, 4,
-     4085603},
+    {"kiwipete", perft_positions::kiwipete, 4, 4085603},
     {"position 3", perft_positions::position_3, 6, 11030083},
     {"position 4", perft_positions::position_4, 4, 422333},
-    {"position 4 mirrored", perft_positions::position_4_mirrored, 4,
-     422333},
+    {"position 4 mirrored", perft_positions::position_4_mirrored, 4, 422333},
     {"position 5", perft_positions::position_5, 4, 2103487},
-    {"position 6", perft_positions::position_6, 4,
-     3894594},
+    {"position 6", perft_positions::position_6, 4, 3894594},
 };
 #endif
 

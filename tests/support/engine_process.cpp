@@ -54,7 +54,8 @@ bool start_engine(engine_process& engine, const char* config, const std::vector<
             fs::remove_all(engine.dir, error);
             return false;
         }
-    for (const std::string& name : engine.dirs) fs::create_directory(engine.dir + "/" + name, error);
+    for (const std::string& name : engine.dirs)
+        fs::create_directory(engine.dir + "/" + name, error);
     for (const std::string& name : engine.fifos) mkfifo((engine.dir + "/" + name).c_str(), 0600);
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
