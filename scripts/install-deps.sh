@@ -4,7 +4,8 @@ set -euo pipefail
 
 # xboard, the virtual display and fairymax serve the end-to-end tests in a real GUI, and
 # polyglot carries xboard's side of the conversation over to UCI.
-packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev
+# clang-format checks the code's layout.
+packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
           xboard xvfb xauth fairymax polyglot)
 
 missing=()

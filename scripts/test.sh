@@ -6,6 +6,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bash scripts/install-deps.sh
 
+# The code is formatted with the repository's .clang-format; a change that is not fails here.
+find src tools tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARKON_WERROR=ON
 cmake --build build -j2
 ctest --test-dir build --output-on-failure
