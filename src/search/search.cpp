@@ -147,7 +147,7 @@ int material_draw() {
 
 Score quiesce(Score alpha, Score beta) {
     node_count++;
-    if ((node_count & 1) == 0 && poll_input()) return 0;
+    if ((node_count & 1) == 0 && poll_at_node()) return 0;
     pv_length[ply] = ply;
     const Score stand = evaluate(alpha, beta);
     if (stand >= beta || ply >= search_ply_limit) return stand;
@@ -194,7 +194,7 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
     if (depth < 1) return quiesce(alpha, beta);
 
     node_count++;
-    if ((node_count & 1) == 0 && poll_input()) return 0;
+    if ((node_count & 1) == 0 && poll_at_node()) return 0;
     if (ply >= search_ply_limit) return evaluate(alpha, beta);
     if (is_repetition()) return 0;
     pv_length[ply] = ply;

@@ -22,5 +22,8 @@ extern bool quit_requested;        // "quit" arrived during a search
 void set_deadlines(Score best, Score second);
 // The three deadlines of a fixed-time, analysis or ponder search.
 void set_mode_deadlines();
-// Called every second node: true means stop searching now.
+// Looks at the clock and at standard input: true means stop searching now.
 bool poll_input();
+// The search's poll at every second node: poll_input, with the clock and standard input
+// looked at only as often as a search needs.
+bool poll_at_node();
