@@ -55,7 +55,35 @@ constexpr AttackLines build_attack_lines() {
 
 constexpr AttackLines attack_lines = build_attack_lines();
 
+// After a move that did not move the king nor start from check: does a slider of the side
+// now to move reach the king through the emptied square?
+inline bool line_opened(Square king, Square emptied) {
+    const int delta = emptied - king + attack_offset;
+    const uint8_t kinds = attack_lines.kinds[delta];
+    if (!(kinds & (1 << QUEEN))) return false;
+    const int step = attack_lines.step[delta];
+    Square t = king + step;
+    while (board[t] == EMPTY_CELL) t += step;
+    const int32_t cell = board[t];
+    if (cell_colour(cell) != side) return false;
+    // Pawns, knights and the king attack the same squares whatever the move emptied.
+    const uint8_t sliders = kinds & (1 << BISHOP | 1 << ROOK | 1 << QUEEN);
+    return (sliders & (1 << cell_type(cell))) != 0;
+}
+
 }  // namespace
+
+uint8_t check_state[undo_capacity + 1];
+uint32_t check_state_key[undo_capacity + 1];
+
+bool side_in_check() {
+    uint8_t& state = check_state[game_ply];
+    if (state == CHECK_UNKNOWN || check_state_key[game_ply] != hash_key) {
+        state = attacked(xside, piece_square[king_slot(side)]) ? CHECK_YES : CHECK_NO;
+        check_state_key[game_ply] = hash_key;
+    }
+    return state == CHECK_YES;
+}
 
 bool make_move(Move move) {
     if (game_ply >= undo_capacity) return false;
@@ -64,8 +92,12 @@ bool make_move(Move move) {
 
     // Castling: the king may not leave, cross or land on an attacked square (b1 and b8
     // may be attacked), and the rook jumps before anything else moves.
+    // Whether the mover starts from check decides below how its king is tested.
+    const bool king_moves = cell_type(board[from]) == KING;
+    const bool from_check = !king_moves && side_in_check();
+
     if (flags & FLAG_CASTLE) {
-        if (attacked(xside, piece_square[king_slot(side)])) return false;
+        if (side_in_check()) return false;
         Square cross, rook_from, rook_to;
         switch (to) {
             case G1:
@@ -153,8 +185,20 @@ bool make_move(Move move) {
     pawn_key_history[game_ply] = pawn_key;
     xside = side;
     side ^= 1;
+    check_state[game_ply] = CHECK_UNKNOWN;
 
-    if (attacked(side, piece_square[king_slot(xside)])) {
+    // A king that stayed out of check can only be reached through a square the move
+    // emptied; a king that moved, or was in check, gets the whole test.
+    const Square king = piece_square[king_slot(xside)];
+    bool exposed;
+    if (king_moves || from_check || king < 0) {
+        exposed = attacked(side, king);
+    } else {
+        exposed = line_opened(king, from);
+        if (!exposed && (flags & FLAG_EP))
+            exposed = line_opened(king, xside == WHITE ? to + 16 : to - 16);
+    }
+    if (exposed) {
         unmake_move();
         return false;
     }
@@ -246,6 +290,7 @@ bool make_null_move() {
     pawn_key_history[game_ply] = pawn_key;
     xside = side;
     side ^= 1;
+    check_state[game_ply] = CHECK_UNKNOWN;
     fifty = 0;
     ep_square = -1;
     return true;

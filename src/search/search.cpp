@@ -41,7 +41,7 @@ constexpr int32_t hash_move_boost = 1000000;
 
 Score think_result = 0;  // the score think would return now
 
-bool in_check() { return attacked(xside, piece_square[16 * side]); }
+bool in_check() { return side_in_check(); }
 
 // The line of the child one ply down, behind the move, becomes this ply's line.
 void record_pv(Move move) {
