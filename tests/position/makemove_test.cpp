@@ -102,6 +102,11 @@ constexpr legality_case legality_cases[] = {
     {"8/8/8/8/k2Pp3/8/8/3K3Q b - d3 0 1", "e4d3", true},
     {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "e1e2", true},     // the king takes the queen
     {"4k3/8/8/8/8/3p4/4q3/4K3 w - - 0 1", "e1e2", false},  // the queen is guarded
+    {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", false},  // the knight is pinned
+    {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2e5", true},   // the rook moves along its pin
+    {"4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "d2d3", false},   // the pawn is pinned diagonally
+    {"4k3/4r3/8/8/8/8/3N4/4K3 w - - 0 1", "d2e4", true},   // the knight blocks the check
+    {"4k3/4r3/8/8/8/8/3N4/4K3 w - - 0 1", "d2b3", false},  // and leaves the check standing
 };
 
 TEST(make_unmake, refuses_exactly_the_illegal_moves) {
