@@ -262,6 +262,8 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
             pick_move(i, end);
             const Move move = move_stack[i].move;
             if (!make_move(move)) continue;
+            // The child probes the table unless it drops into quiescence at once.
+            if (depth > 1) tt_prefetch(hash_key);
             const Score score = -alpha_beta(-beta, -alpha, depth - 1);
             if (abort_search) return 0;
             unmake_move();
