@@ -55,9 +55,9 @@ constexpr AttackLines build_attack_lines() {
 
 constexpr AttackLines attack_lines = build_attack_lines();
 
-// After a move that did not move the king nor start from check: does a slider of the side
-// now to move reach the king through the emptied square?
-inline bool line_opened(Square king, Square emptied) {
+// Does a slider of the attacker reach the king along the line through the emptied square?
+// Asked after a move, of a king that was not attacked before it.
+inline bool line_opened(int32_t attacker, Square king, Square emptied) {
     const int delta = emptied - king + attack_offset;
     const uint8_t kinds = attack_lines.kinds[delta];
     if (!(kinds & (1 << QUEEN))) return false;
@@ -65,7 +65,7 @@ inline bool line_opened(Square king, Square emptied) {
     Square t = king + step;
     while (board[t] == EMPTY_CELL) t += step;
     const int32_t cell = board[t];
-    if (cell_colour(cell) != side) return false;
+    if (cell_colour(cell) != attacker) return false;
     // Pawns, knights and the king attack the same squares whatever the move emptied.
     const uint8_t sliders = kinds & (1 << BISHOP | 1 << ROOK | 1 << QUEEN);
     return (sliders & (1 << cell_type(cell))) != 0;
@@ -75,14 +75,45 @@ inline bool line_opened(Square king, Square emptied) {
 
 uint8_t check_state[undo_capacity + 1];
 uint32_t check_state_key[undo_capacity + 1];
+uint32_t made_key[undo_capacity + 1];
 
-bool side_in_check() {
-    uint8_t& state = check_state[game_ply];
-    if (state == CHECK_UNKNOWN || check_state_key[game_ply] != hash_key) {
-        state = attacked(xside, piece_square[king_slot(side)]) ? CHECK_YES : CHECK_NO;
-        check_state_key[game_ply] = hash_key;
+namespace {
+
+// Whether the opponent's last move checks the side to move, whose king was safe before it:
+// the moved piece itself, or a slider behind a square the move emptied.
+bool last_move_checks(Square king) {
+    const Move move = undo_stack[game_ply - 1].move;
+    const uint32_t flags = move_flags(move);
+    if (flags & FLAG_CASTLE) return attacked(xside, king);
+    const Square from = move_from(move), to = move_to(move);
+    const int32_t type = cell_type(board[to]);
+    const int delta = king - to + attack_offset;
+    const uint8_t kinds = attack_lines.kinds[delta];
+    if (type == PAWN) {
+        if (kinds & (xside == WHITE ? white_pawn_bit : black_pawn_bit)) return true;
+    } else if (kinds & (1 << type)) {
+        if (type == KNIGHT || type == KING) return true;
+        const int step = attack_lines.step[delta];
+        Square t = to + step;
+        while (t != king && board[t] == EMPTY_CELL) t += step;
+        if (t == king) return true;
     }
-    return state == CHECK_YES;
+    if (line_opened(xside, king, from)) return true;
+    return (flags & FLAG_EP) && line_opened(xside, king, side == WHITE ? to - 16 : to + 16);
+}
+
+}  // namespace
+
+bool work_out_check() {
+    const Square king = piece_square[king_slot(side)];
+    // After two legal moves in a row the king was safe before the last one, which alone can
+    // have given check.
+    const bool by_moves = game_ply >= 2 && king >= 0 && made_key[game_ply] == hash_key &&
+                          made_key[game_ply - 1] == key_history[game_ply - 1];
+    const bool check = by_moves ? last_move_checks(king) : attacked(xside, king);
+    check_state[game_ply] = check ? CHECK_YES : CHECK_NO;
+    check_state_key[game_ply] = hash_key;
+    return check;
 }
 
 bool make_move(Move move) {
@@ -194,14 +225,15 @@ bool make_move(Move move) {
     if (king_moves || from_check || king < 0) {
         exposed = attacked(side, king);
     } else {
-        exposed = line_opened(king, from);
+        exposed = line_opened(side, king, from);
         if (!exposed && (flags & FLAG_EP))
-            exposed = line_opened(king, xside == WHITE ? to + 16 : to - 16);
+            exposed = line_opened(side, king, xside == WHITE ? to + 16 : to - 16);
     }
     if (exposed) {
         unmake_move();
         return false;
     }
+    made_key[game_ply] = hash_key;
     return true;
 }
 
