@@ -83,6 +83,29 @@ TEST(make_unmake, keys_stay_exact_along_random_games) {
     }
 }
 
+// The check state worked out from the last move must agree with the full attack test, after
+// every legal move along random games (discovered checks, en passant, promotions, castling).
+TEST(make_unmake, check_state_agrees_with_the_attack_test) {
+    std::mt19937 random(777);
+    for (int game = 0; game < 40; game++) {
+        setup(varied_positions[game % std::size(varied_positions)]);
+        for (int moves = 0; moves < 80; moves++) {
+            std::vector<Move> legal;
+            gen_moves();
+            for (const MoveEntry& entry : current_list()) {
+                if (!make_move(entry.move)) continue;
+                legal.push_back(entry.move);
+                ASSERT_EQ(side_in_check(), attacked(xside, piece_square[16 * side]))
+                    << move_to_text(entry.move);
+                unmake_move();
+            }
+            if (legal.empty()) break;
+            ASSERT_TRUE(make_move(legal[random() % legal.size()]));
+            ply = 0;
+        }
+    }
+}
+
 struct legality_case {
     const char* fen;
     const char* move;
