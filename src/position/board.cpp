@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "eval/pawn_hash.h"
+#include "position/makemove.h"
 #include "position/tables.h"
 #include "position/zobrist.h"
 #include "search/tt.h"
@@ -108,6 +109,7 @@ uint32_t compute_pawn_key() {
 void store_root_keys() {
     hash_key = key_history[0] = compute_hash_key();
     pawn_key = pawn_key_history[0] = compute_pawn_key();
+    check_state[0] = CHECK_UNKNOWN;
 }
 
 void set_start_position(bool keep_tables) {
@@ -184,4 +186,5 @@ void restore_position(const PositionSnapshot& p) {
     }
     hash_key = p.hash_key, pawn_key = p.pawn_key;
     key_history[0] = p.key0, pawn_key_history[0] = p.pawn_key0;
+    check_state[game_ply] = CHECK_UNKNOWN;
 }
