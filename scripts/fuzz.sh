@@ -41,6 +41,15 @@ for target in fen moves san config book; do
     grep -E '^#[0-9]+\s+DONE' "build-fuzz/$target.log" | tail -n 1 || true
 done
 
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARKON_SANITIZE=ON >/dev/null
+cmake --build build-asan -j2 --target tarkon tarkon-protocol-fuzz
+echo "== protocol fuzzer: $protocol_seconds s, seed $seed"
+rm -rf build-asan/protocol-findings
+if ! build-asan/tarkon-protocol-fuzz --seed "$seed" --seconds "$protocol_seconds" \
+    --out build-asan/protocol-findings; then
+    failed+=(protocol)
+fi
+
 if ((${#failed[@]} > 0)); then
     echo "fuzzing found faults in: ${failed[*]}"
     exit 1
