@@ -1,8 +1,12 @@
 #include "driver/book.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -25,19 +29,34 @@ namespace {
 std::mt19937 book_random;
 std::vector<BookRecord> candidates;  // the records of the position last looked up
 
-// Reads the whole file; false when it cannot be read at all.
-bool read_book_file(const std::string& path, std::vector<BookRecord>& records, long& size) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fseek(file, 0, SEEK_END);
-    size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
+enum class BookFile { read, missing, unusable };
+
+// Reads the whole file. Only a readable regular file is a book: a directory opens but has
+// no records, and a FIFO would hold the engine until someone writes to it.
+BookFile read_book_file(const std::string& path, std::vector<BookRecord>& records, long& size) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return errno == ENOENT ? BookFile::missing : BookFile::unusable;
+    if (!S_ISREG(status.st_mode)) return BookFile::unusable;
+    // Opened without waiting, in case the file was swapped for a FIFO since the look.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return BookFile::unusable;
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return BookFile::unusable;
+    }
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        return BookFile::unusable;
+    }
+    size = long(status.st_size);
     records.resize(size > 0 ? size_t(size) / sizeof(BookRecord) : 0);
     const size_t got =
         records.empty() ? 0 : std::fread(records.data(), sizeof(BookRecord), records.size(), file);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     records.resize(got);
-    return true;
+    return failed ? BookFile::unusable : BookFile::read;
 }
 
 // Collects the records of the current position into candidates; false when it has none.
@@ -81,10 +100,9 @@ Move book_move_to_move(uint16_t value) {
 std::string file_beside_executable(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
     const std::string path = beside_executable(name);
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-        return path;
-    }
+    // Looked at, never opened: opening a named pipe would wait for a writer.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0) return path;
     std::string found = path;
     if (DIR* dir = opendir(executable_dir().c_str())) {
         while (const dirent* entry = readdir(dir))
@@ -103,7 +121,12 @@ void open_book() {
     book_path = file_beside_executable(book_file_name);
     long size = 0;
     std::vector<BookRecord> records;
-    if (read_book_file(book_path, records, size)) {
+    const BookFile outcome = read_book_file(book_path, records, size);
+    if (outcome == BookFile::unusable) {
+        std::fprintf(stderr, "Tarkon: the book %s is not a readable file; playing without it\n",
+                     book_path.c_str());
+        book_path.clear();
+    } else if (outcome == BookFile::read) {
         bool sorted = true;
         for (size_t i = 1; i < records.size() && sorted; i++)
             sorted = records[i - 1].key <= records[i].key;

@@ -192,7 +192,8 @@ void set_up_board(const std::string& line) {
         return;
     }
     gen_root_moves();
-    engine_side = NO_SIDE;
+    // Analysis goes on with the new position; otherwise the engine waits to be told.
+    engine_side = analyze_mode ? side : NO_SIDE;
 }
 
 void show_score() {
@@ -328,6 +329,16 @@ Next edit_mode() {
     return Next::go_on;
 }
 
+// Takes back the game's last move. "white" and "black" may have changed the side to move
+// since it was made, so the mover is read from the board: the position before the move
+// comes back whole, with its side to move.
+void take_back_move() {
+    const int32_t mover = cell_colour(board[move_to(undo_stack[game_ply - 1].move)]);
+    side = 1 - mover;
+    xside = mover;
+    unmake_move();
+}
+
 bool looks_like_a_move(const std::string& line) {
     return (line.size() == 4 || line.size() == 5) && line[0] >= 'a' && line[0] <= 'h' &&
            line[1] >= '1' && line[1] <= '8' && line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' &&
@@ -402,6 +413,8 @@ Next interpret(const std::string& line) {
         int32_t depth = 1;
         read_number(argument(line, "bench"), depth);
         engine_side = NO_SIDE;
+        // The benchmark searches to its own limits, never as an endless analysis.
+        analyze_mode = false;
         bench(depth < 1 ? 1 : depth);
         if (quit_requested) return Next::quit;
     } else if (contains(line, "setboard ")) {
@@ -426,14 +439,14 @@ Next interpret(const std::string& line) {
         if (quit_requested) return Next::quit;
     } else if (contains(line, "undo")) {
         if (game_ply > 0) {
-            unmake_move();
+            take_back_move();
             gen_root_moves();
             if (analyze_mode) engine_side = side;
         }
     } else if (contains(line, "remove")) {
         if (game_ply >= 2) {
-            unmake_move();
-            unmake_move();
+            take_back_move();
+            take_back_move();
             gen_root_moves();
         }
     } else if (contains(line, "edit")) {
@@ -469,7 +482,9 @@ Next read_commands() {
         // line stays in the input buffer, so nothing is lost or reordered.
         if (input_waiting() && pending_count < pending_capacity) {
             const std::string line = read_line(true);
-            if (is_end_of_input(line) || line == "quit") return Next::quit;
+            // The end of input waits its turn behind the lines already queued, which are
+            // answered first; "quit" ends the conversation at once.
+            if (line == "quit") return Next::quit;
             if (contains(line, "result") || line == "force") think_now = false;
             queue_line(line);
         }

@@ -215,7 +215,9 @@ TurnResult engine_turn() {
     else
         tt_age();
 
-    if (xside == engine_side && !never_ponder && ponder_enabled && game_ply >= 10) {
+    // Commands queued during the search are answered first, so no pondering then.
+    if (xside == engine_side && !never_ponder && ponder_enabled && game_ply >= 10 &&
+        pending_count == 0) {
         pondering = true;
         engine_score = think();
         pondering = false;

@@ -356,6 +356,8 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
 
 Score think() {
     search_start = tick_count();
+    // Only a command that arrives during this search can interrupt it.
+    search_interrupted = false;
     if (max_depth >= 60) max_depth = search_ply_limit;
     think_result = 0;
     ply = 0;

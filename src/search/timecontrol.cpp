@@ -90,6 +90,13 @@ bool poll_input() {
         return true;
     }
     if (fixed_time) return false;
+    // In analysis every line left in the queue is a command for the loop: it is answered
+    // before the engine analyses on or waits for more input.
+    if (analyze_mode && pending_count > 0) {
+        search_interrupted = true;
+        abort_search = true;
+        return true;
+    }
 
     bool stop = false;
     // While the queue is full, further lines wait in the input buffer.
@@ -97,8 +104,9 @@ bool poll_input() {
         const std::string line = read_line(true);
         queue_line(line);
         if (line.size() == 1 && line[0] == end_of_input_char && stdin_ended()) {
-            // Nobody is left to talk to: end as for "quit".
-            quit_requested = true;
+            // Nobody is left to talk to. The lines read before the end are still answered,
+            // in order, by the command loop, which then ends as for "quit".
+            search_interrupted = true;
             abort_search = true;
             return true;
         }
@@ -127,9 +135,11 @@ bool poll_input() {
         }
         if (!analyze_mode) continue;
 
-        // A ping waits for its pong: the loop answers it, then analysis goes on.
+        // A ping waits for its pong and "bk" for its listing: the loop answers them, then
+        // analysis goes on. A new position from "setboard" is analysed in its turn.
         if (contains(line, "exit") || contains(line, "undo") || contains(line, "new") ||
-            contains(line, "edit") || contains(line, "ping")) {
+            contains(line, "edit") || contains(line, "ping") || contains(line, "setboard ") ||
+            line == "bk") {
             search_interrupted = true;
             abort_search = true;
             return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,4 +170,34 @@ TEST(book_maker, refuses_what_it_cannot_read) {
         << said;
     EXPECT_NE(said.find("lines.txt:3:"), std::string::npos) << said;
     remove_dir(dir);
+}
+
+// Only a readable regular file is a book: anything else under the book's name means no
+// book, with one line on standard error, and the engine starts and plays as usual.
+TEST(book_process, a_book_name_that_is_no_regular_file_means_no_book) {
+    struct odd_book_case {
+        const char* name;
+        const char* config;
+        std::vector<std::string> dirs, fifos;
+    };
+    const odd_book_case cases[] = {
+        {"a directory", nullptr, {"tarkon.bk5"}, {}},
+        {"a directory in other letter case", nullptr, {"TARKON.BK5"}, {}},
+        {"a named pipe", nullptr, {}, {"tarkon.bk5"}},
+        {"an empty name", "BOOK=\n", {}, {}},
+        {"the executable's directory", "BOOK=.\n", {}, {}},
+    };
+    for (const odd_book_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_process engine;
+        engine.dirs = c.dirs;
+        engine.fifos = c.fifos;
+        ASSERT_TRUE(start_conversation(engine, c.config));
+        EXPECT_EQ(converse(engine, "bk\n"), (lines{" Out of book", ""}));
+        EXPECT_EQ(converse(engine, "force\ne2e4\n"), lines{});
+        const engine_result end = finish_engine(engine);
+        EXPECT_EQ(end.exit_code, 0);
+        EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
+        EXPECT_NE(end.err.find("not a readable file"), std::string::npos) << end.err;
+    }
 }

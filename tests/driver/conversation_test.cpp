@@ -203,3 +203,105 @@ TEST(conversation, score_and_try) {
     EXPECT_EQ(converse(engine, "score\n"), lines{"telluser 6476"});  // the position is unchanged
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
+
+// "white" and "black" between a move and its undo: the undo still gives back the position
+// before the move, side to move included, and the engine plays on from there.
+TEST(conversation, undo_after_a_side_switch_restores_the_position_before_the_move) {
+    struct switch_case {
+        const char* setup;  // commands that reach the position to come back to
+        const char* moves;  // moves and switches that undo and remove must take back
+    };
+    const switch_case cases[] = {
+        {"new\nforce\ne2e4\n", "e7e5\nblack\nundo\n"},
+        {"new\nforce\n", "e2e4\ne7e5\nblack\nremove\n"},
+        {"force\nsetboard 4k3/8/8/8/8/8/8/r3K3 w - - 0 1\n", "e1e2\nwhite\nundo\n"},
+        {"force\nsetboard 4k3/8/8/8/8/8/8/r3K3 w - - 0 1\n", "e1e2\nblack\nwhite\nundo\n"},
+    };
+    for (const switch_case& c : cases) {
+        SCOPED_TRACE(std::string(c.setup) + c.moves);
+        engine_process engine;
+        ASSERT_TRUE(start_conversation(engine));
+        converse(engine, c.setup);
+        const std::string before = key(engine);
+        EXPECT_EQ(converse(engine, c.moves), lines{});
+        EXPECT_EQ(key(engine), before);
+        // The engine moves for the side whose turn it really is: its move is legal on our
+        // board, so taking it back and making it again is accepted.
+        send_input(engine, "level 0 1 0\ntime 300\notim 300\ngo\n");
+        ASSERT_TRUE(wait_for_output(engine, "\nmove ", 20000));
+        const size_t at = engine.out.find("\nmove ") + 6;
+        ASSERT_TRUE(wait_for_output(engine, "\n", 20000, at));
+        const std::string move = engine.out.substr(at, engine.out.find('\n', at) - at);
+        converse(engine, "");  // past the thinking lines
+        EXPECT_EQ(converse(engine, "force\nundo\n" + move + "\n"), lines{}) << move;
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+}
+
+// Command streams that once left the engine silent. Each step is sent once the text the
+// step before awaits has appeared; at the end the input is closed, and the engine must have
+// said the expected texts in this order (other lines may come between) and ended cleanly.
+TEST(conversation, streams_always_get_their_answers) {
+    struct stream_step {
+        std::string input;
+        std::string awaited;  // empty: send the next step at once
+    };
+    struct stream_case {
+        const char* name;
+        std::vector<stream_step> steps;
+        lines expected;
+    };
+    const std::string middlegame =
+        "setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8\n";
+    const std::string back_rank = "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\n";
+    const stream_case cases[] = {
+        {"a game after analysis, without new",
+         {{"new\nanalyze\n", "Static eval="}, {"exit\ntime 500\notim 500\ngo\n", "\nmove "}},
+         {"move "}},
+        {"a new position after a result that stopped the search",
+         {{"force\n" + middlegame + "level 0 5 0\ntime 30000\ngo\n", "Static eval="},
+          {"result 1-0 {x}\nforce\n" + back_rank + "time 500\ngo\n", "mates"}},
+         {"move d1d8", "1-0 {Tarkon mates}"}},
+        {"bench during analysis", {{"analyze\nbench 2\nping 4\n", "pong 4"}}, {"Nodes:", "pong 4"}},
+        {"commands queued before analysis",
+         {{"bench x\nhint\nanalyze\nhint\n.\nnew\nforce\nping 987654\n", "pong 987654"}},
+         {"Hint: ", "pong 987654"}},
+        {"setboard during analysis",
+         {{"new\nforce\nanalyze\n", "Static eval="},
+          {back_rank, " d1d8"},
+          {"bk\nexit\nping 3\n", "pong 3"}},
+         {"fifty=0", " d1d8", " Out of book", "pong 3"}},
+        {"undo during analysis",
+         {{"new\nforce\ne2e4\nanalyze\n", "Static eval="}, {"undo\nping 5\n", "pong 5"}},
+         {"pong 5"}},
+        {"lines read during a search, then the end of input",
+         {{"hint\nping 1\n", ""}},
+         {"Hint: ", "pong 1"}},
+        {"the end of input during analysis",
+         {{"analyze\n", "Static eval="}, {".\nping 6\n", ""}},
+         {"stat01:", "pong 6"}},
+    };
+    for (const stream_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_process engine;
+        ASSERT_TRUE(start_conversation(engine));
+        for (const stream_step& s : c.steps) {
+            const size_t from = engine.out.size();
+            send_input(engine, s.input);
+            if (!s.awaited.empty() && !wait_for_output(engine, s.awaited, 20000, from)) {
+                ADD_FAILURE() << "no " << s.awaited;
+                break;
+            }
+        }
+        const engine_result end = finish_engine(engine, false, 20000);
+        EXPECT_FALSE(end.timed_out);
+        EXPECT_EQ(end.exit_code, 0);
+        size_t line = 0;
+        for (const std::string& text : c.expected) {
+            while (line < end.lines.size() && end.lines[line].find(text) == std::string::npos)
+                line++;
+            EXPECT_LT(line, end.lines.size()) << "missing: " << text;
+            line++;
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ bool start_engine(engine_process& engine, const char* config, const std::vector<
             fs::remove_all(engine.dir, error);
             return false;
         }
+    for (const std::string& name : engine.dirs) fs::create_directory(engine.dir + "/" + name, error);
+    for (const std::string& name : engine.fifos) mkfifo((engine.dir + "/" + name).c_str(), 0600);
 
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||

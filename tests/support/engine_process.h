@@ -20,6 +20,8 @@ struct engine_process {
     bool keep_dir = false;  // leave the temporary directory for the test to look into
     int next_ping = 900000;
     std::vector<std::pair<std::string, std::string>> files;  // name and bytes to put beside it
+    std::vector<std::string> dirs;   // empty directories to make beside it
+    std::vector<std::string> fifos;  // named pipes to make beside it
 };
 
 struct engine_result {
