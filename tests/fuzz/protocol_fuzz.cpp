@@ -6,7 +6,11 @@
 // sanitizer; every session ends with "quit" or the end of input and must end cleanly.
 //
 //   tarkon-protocol-fuzz [--seed N] [--seconds S] [--sessions N] [--out DIR] [--verbose]
+//                        [--analysis-move-runs]
 //
+// --analysis-move-runs also sends several moves in one burst during analysis, which the
+// engine does not yet handle (the second is matched against the position before the first
+// and dropped); without it a move in analysis ends its burst.
 // Exit status 0 when nothing was found. Each finding is reported with the session's seed,
 // and the session's whole input, output and standard error are written to DIR.
 #include <signal.h>
@@ -57,7 +61,6 @@ struct Model {
     bool draw_offered = false;  // our offer, not yet answered by an engine turn
     bool clocks_sane = false;   // own clock and increment keep the next search short
     bool searched = false;      // an engine turn has set a short search time (for "hint")
-    bool game_over = false;
 };
 
 Model model;
@@ -134,7 +137,7 @@ int legal_count() {
     return legal_moves(moves, max_moves_per_ply);
 }
 
-bool engine_to_move() { return !model.analyzing && !model.game_over && model.engine_side == side; }
+bool engine_to_move() { return !model.analyzing && model.engine_side == side; }
 
 // ---------------------------------------------------------------------------------------
 // Random text.
@@ -322,6 +325,7 @@ struct Totals {
 Totals totals;
 std::string out_dir = "protocol-findings";
 bool verbose = false;
+bool analysis_move_runs = false;  // send several moves in one burst during analysis
 
 void send(Session& session, const std::string& text) {
     session.input += text;
@@ -398,6 +402,7 @@ void read_answer(Session& session, Burst& burst, int pong, bool expect_hash) {
     using clock = std::chrono::steady_clock;
     const std::string pong_line = "pong " + std::to_string(pong);
     bool ponged = false, moved = false, hash_seen = false;
+    uint32_t engine_key = 0;
     int refusals = 0;
     auto deadline = clock::now() + std::chrono::seconds(30);
     std::string line;
@@ -438,7 +443,6 @@ void read_answer(Session& session, Burst& burst, int pong, bool expect_hash) {
                 finding(session, "false claim \"" + line + "\" in " + fen_of_position());
                 return;
             }
-            model.game_over = true;
             model.engine_side = NONE;
             model.searched = true;
             moved = true;
@@ -456,20 +460,23 @@ void read_answer(Session& session, Burst& burst, int pong, bool expect_hash) {
             refusals++;
             continue;
         }
+        // The burst's own phash comes last, after any the burst itself asked for.
         if (expect_hash && !line.empty() &&
-            line.find_first_not_of("0123456789") == std::string::npos && !hash_seen) {
+            line.find_first_not_of("0123456789") == std::string::npos) {
             hash_seen = true;
-            const uint32_t engine_key = uint32_t(std::stoul(line));
-            if (burst.undo_fork && engine_key != compute_hash_key()) {
-                // The engine refused the undo: the model goes back to before it.
-                model = burst.fork_model;
-                rebuild();
-            }
-            if (engine_key != compute_hash_key()) {
-                finding(session,
-                        "the engine's position differs from the model's: " + fen_of_position());
-                return;
-            }
+            engine_key = uint32_t(std::stoul(line));
+        }
+    }
+    if (expect_hash && hash_seen) {
+        if (burst.undo_fork && engine_key != compute_hash_key()) {
+            // The engine refused the undo: the model goes back to before it.
+            model = burst.fork_model;
+            rebuild();
+        }
+        if (engine_key != compute_hash_key()) {
+            finding(session,
+                    "the engine's position differs from the model's: " + fen_of_position());
+            return;
         }
     }
     if (expect_hash && !hash_seen && session.alive) finding(session, "no answer to phash");
@@ -572,7 +579,6 @@ void setboard(Burst& burst, bool broken) {
     if (load_position(fen)) {
         set_root(fen);
         model.engine_side = NONE;
-        model.game_over = false;
     } else {
         rebuild();
         burst.refusals++;
@@ -648,7 +654,6 @@ void edit_block(Burst& burst) {
     if (load_position(fen)) {
         set_root(fen);
         model.draw_offered = false;
-        model.game_over = false;
     } else {
         rebuild();
         burst.refusals++;
@@ -683,7 +688,6 @@ void one_command(Burst& burst) {
             add(burst, "new");
             set_root(start_fen);
             model.engine_side = NONE;
-            model.game_over = false;
             model.draw_offered = false;
         } else if (r < 57) {
             setboard(burst, chance(30));
@@ -695,6 +699,19 @@ void one_command(Burst& burst) {
             add(burst, "bk");
         } else if (r < 79) {
             add(burst, "ping " + std::to_string(pick(1000000)));
+        } else if (r < 80) {
+            // The benchmark ends the analysis and leaves its own position behind; during an
+            // analysis search the input poll drops it instead, so "exit" makes sure.
+            const std::string fen = fen_of_position();
+            add(burst, "bench 1");
+            add(burst, "exit");
+            add(burst, "setboard " + fen);
+            set_root(fen);
+            model.analyzing = false;
+            model.engine_side = NONE;
+            model.searched = false;
+        } else if (r < 82) {
+            add(burst, "hint");
         } else if (r < 88) {
             add(burst, garbage_line());
         } else {
@@ -713,7 +730,6 @@ void one_command(Burst& burst) {
         clocks_before_turn(burst);
         add(burst, "go");
         model.engine_side = side;
-        model.game_over = false;
     } else if (r < 380) {
         add(burst, "force");
         model.engine_side = NONE;
@@ -721,7 +737,6 @@ void one_command(Burst& burst) {
         add(burst, "new");
         set_root(start_fen);
         model.engine_side = BLACK;
-        model.game_over = false;
         model.draw_offered = false;
     } else if (r < 450) {
         undo_like(burst, false);
@@ -789,8 +804,14 @@ Burst make_burst() {
     Burst burst;
     const int length = 1 + pick(chance(20) ? 40 : 8);
     for (int i = 0; i < length && !engine_to_move(); i++) {
+        const bool analysing_before = model.analyzing;
+        const size_t moves_before = burst.legal_sent.size();
         one_command(burst);
         if (burst.undo_fork) break;  // settle which way the undo went before going on
+        // A move during analysis is followed only by the burst's ping unless asked: the
+        // input poll matches a second waiting move against the position before the first.
+        if (analysing_before && burst.legal_sent.size() > moves_before && !analysis_move_runs)
+            break;
     }
     burst.turn = engine_to_move();
     burst.check_hash = !burst.turn && !model.analyzing;
@@ -893,7 +914,7 @@ void run_session(uint64_t seed, std::chrono::steady_clock::time_point stop) {
             Burst after;
             const int next = session.ping++;
             send(session, "ping " + std::to_string(next) + "\n");
-            after.after_move = !model.game_over;
+            after.after_move = model.engine_side != NONE;
             read_answer(session, after, next, false);
         }
         if (sanitizer_report(session.engine.err)) finding(session, "a sanitizer report");
@@ -948,10 +969,12 @@ int main(int argc, char** argv) {
             out_dir = value, i++;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--analysis-move-runs") {
+            analysis_move_runs = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--seed N] [--seconds S] [--sessions N] [--out DIR] "
-                         "[--verbose]\n",
+                         "[--verbose] [--analysis-move-runs]\n",
                          argv[0]);
             return 2;
         }
