@@ -9,6 +9,7 @@
 #include "driver/config.h"
 #include "driver/engine_turn.h"
 #include "driver/game_log.h"
+#include "driver/uci.h"
 #include "eval/eval.h"
 #include "eval/pawn_hash.h"
 #include "platform/input.h"
@@ -36,7 +37,7 @@ int32_t opponent_time = 0;
 namespace {
 
 // What the command just read asks of the loop.
-enum class Next { go_on, quit };
+enum class Next { go_on, quit, uci };
 
 bool think_now = false;  // the engine may take its turn once no command is queued
 
@@ -347,20 +348,7 @@ bool looks_like_a_move(const std::string& line) {
 
 // The opponent's move in coordinate text, matched against the root list.
 void opponent_move(const std::string& line) {
-    Move found = 0;
-    if (line.size() >= 4) {
-        const Square from = square_of(line[0] - 'a' + 1, line[1] - '0');
-        const Square to = square_of(line[2] - 'a' + 1, line[3] - '0');
-        for (int i = list_start[0]; i < list_end[0] && !found; i++) {
-            const Move move = move_stack[i].move;
-            if (move_from(move) != from || move_to(move) != to) continue;
-            if (move_flags(move) & FLAG_PROMOTION) {
-                const char letter = line.size() > 4 ? upper_case(line.substr(4, 1))[0] : '\0';
-                if (letter != piece_letters[move_promotion(move)]) continue;
-            }
-            found = move;
-        }
-    }
+    const Move found = find_root_move(line);
     if (found && game_ply >= max_game_plies) {
         print_line("Illegal move (game too long): " + line);
         return;
@@ -375,9 +363,15 @@ void opponent_move(const std::string& line) {
     print_line((looks_like_a_move(line) ? "Illegal move: " : "Error (unknown command): ") + line);
 }
 
+bool first_command = true;  // no command has been read yet: "uci" may still choose UCI
+
 // One command line, by the first test of the command table that it passes.
 Next interpret(const std::string& line) {
     if (is_end_of_input(line)) return Next::quit;
+    if (first_command && !line.empty()) {
+        first_command = false;
+        if (line == "uci") return Next::uci;
+    }
     if (line.empty() || line == "." || line == "xboard" || line == "post" || line == "nopost" ||
         line == "random" || contains(line, "accepted")) {
         return Next::go_on;
@@ -488,12 +482,29 @@ Next read_commands() {
             if (contains(line, "result") || line == "force") think_now = false;
             queue_line(line);
         }
-        if (interpret(read_line(false)) == Next::quit) return Next::quit;
+        const Next next = interpret(read_line(false));
+        if (next != Next::go_on) return next;
     } while (!think_now || pending_count > 0);
     return Next::go_on;
 }
 
 }  // namespace
+
+Move find_root_move(const std::string& text) {
+    if (text.size() < 4) return 0;
+    const Square from = square_of(text[0] - 'a' + 1, text[1] - '0');
+    const Square to = square_of(text[2] - 'a' + 1, text[3] - '0');
+    for (int i = list_start[0]; i < list_end[0]; i++) {
+        const Move move = move_stack[i].move;
+        if (move_from(move) != from || move_to(move) != to) continue;
+        if (move_flags(move) & FLAG_PROMOTION) {
+            const char letter = text.size() > 4 ? upper_case(text.substr(4, 1))[0] : '\0';
+            if (letter != piece_letters[move_promotion(move)]) continue;
+        }
+        return move;
+    }
+    return 0;
+}
 
 void command_loop() {
     input_waiting();
@@ -522,7 +533,12 @@ void command_loop() {
             if (turn == TurnResult::game_ended) continue;
             if (turn == TurnResult::quit) return;
         }
-        if (read_commands() == Next::quit) break;
+        const Next next = read_commands();
+        if (next == Next::uci) {
+            uci_loop();
+            return;
+        }
+        if (next == Next::quit) break;
     }
     if (log_enabled && game_result >= 0) write_game_record();
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "position/board.h"
+
 constexpr int32_t NO_SIDE = 6;  // engine_side when the engine plays neither colour
 
 extern int32_t engine_side;        // colour the engine plays, or NO_SIDE
@@ -19,5 +21,9 @@ extern int32_t increment;          // seconds added per move in a sudden-death g
 extern int32_t own_time;           // engine's clock, centiseconds
 extern int32_t opponent_time;      // opponent's clock, centiseconds
 
-// Runs until "quit" or the end of standard input.
+// Runs until "quit" or the end of standard input. A first command "uci" hands the whole
+// conversation to the UCI loop instead.
 void command_loop();
+// The move of the root list that coordinate text names (e2e4, e7e8q: the promotion
+// letter in either case), 0 when none does. Characters after those used are ignored.
+Move find_root_move(const std::string& text);

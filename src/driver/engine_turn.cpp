@@ -34,19 +34,6 @@ TurnResult end_game(const char* line, int32_t result) {
     return TurnResult::game_ended;
 }
 
-bool is_legal(Move move) {
-    if (move == 0 || !make_move(move)) return false;
-    unmake_move();
-    return true;
-}
-
-// The first legal move of the root list, 0 when there is none.
-Move first_legal_move() {
-    for (int i = list_start[0]; i < list_end[0]; i++)
-        if (is_legal(move_stack[i].move)) return move_stack[i].move;
-    return 0;
-}
-
 // The en-passant square counts for repetitions only when a pawn of the side to move
 // stands ready to take there (on the board as it is now, which a repeated position shares).
 int32_t usable_en_passant(int32_t ep) {
@@ -58,6 +45,18 @@ int32_t usable_en_passant(int32_t ep) {
 }
 
 }  // namespace
+
+bool is_legal(Move move) {
+    if (move == 0 || !make_move(move)) return false;
+    unmake_move();
+    return true;
+}
+
+Move first_legal_move() {
+    for (int i = list_start[0]; i < list_end[0]; i++)
+        if (is_legal(move_stack[i].move)) return move_stack[i].move;
+    return 0;
+}
 
 int repetition_count() {
     if (fifty <= 3) return 0;

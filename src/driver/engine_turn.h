@@ -24,6 +24,10 @@ TurnResult engine_turn();
 // Sets time_budget and time_factor for the next search from the clocks, the time control
 // and the score of the previous search.
 void allocate_time(Score score);
+// Whether a move of the current position's generated list may be played (make and unmake).
+bool is_legal(Move move);
+// The first legal move of the root list, 0 when there is none.
+Move first_legal_move();
 // How often the position stood on the board before with the same side to move, the same
 // castling rights and the same en-passant capture, counting at most to 2.
 int repetition_count();

@@ -1,6 +1,7 @@
 #include "driver/startup.h"
 
 #include <cstdio>
+#include <string>
 
 #include "driver/command_loop.h"
 #include "driver/config.h"
@@ -11,7 +12,33 @@
 #include "position/board.h"
 #include "search/tt.h"
 
+namespace {
+
+constexpr const char* usage_text =
+    "Usage:\n"
+    "  tarkon                   play through a chess GUI on standard input and output: the\n"
+    "                           xboard protocol (version 2), or UCI when the first command\n"
+    "                           is \"uci\"\n"
+    "  tarkon SUITE [SECONDS] [REPORT]\n"
+    "                           solve the positions of an EPD test suite, SECONDS each\n"
+    "                           (default 30); missed positions go to notf.epd, details to\n"
+    "                           the REPORT file when named\n"
+    "  tarkon --help            this text\n"
+    "  tarkon --version         the version\n"
+    "Settings are read from tarkon.cfg beside the executable, one KEY=value a line\n"
+    "(HASH, PHASH, BOOK, LOG, ...; see the README).\n";
+
+}  // namespace
+
 int run_engine(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::puts("Tarkon 0.90");
+        return 0;
+    }
     ignore_interrupt_signals();
     init_distance_tables();
     set_default_settings();
@@ -33,9 +60,7 @@ int run_engine(int argc, char** argv) {
     }
 
     // Any command-line parameter means a test suite instead of a conversation with a GUI.
-    if (argc > 1)
-        run_test_suite(argc, argv);
-    else
-        command_loop();
+    if (argc > 1) return run_test_suite(argc, argv) ? 0 : 1;
+    command_loop();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "driver/suite.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,12 +34,19 @@ bool solved_by(Move move) {
 
 }  // namespace
 
-void run_test_suite(int argc, char** argv) {
+bool run_test_suite(int argc, char** argv) {
     const int parameters = argc - 1;
     suite_file = std::fopen(argv[1], "r");
     if (!suite_file) {
         std::printf("File %s not found\n", argv[1]);
-        return;
+        return false;
+    }
+    struct stat status;
+    if (fstat(fileno(suite_file), &status) != 0 || S_ISDIR(status.st_mode)) {
+        std::printf("File %s cannot be read\n", argv[1]);
+        std::fclose(suite_file);
+        suite_file = nullptr;
+        return false;
     }
     int32_t seconds = 30;
     if (parameters >= 2) convert_number(argv[2], seconds);
@@ -122,4 +131,5 @@ void run_test_suite(int argc, char** argv) {
         report_file = nullptr;
     }
     if (missed_file) std::fclose(missed_file);
+    return true;
 }

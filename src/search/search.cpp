@@ -33,6 +33,11 @@ int32_t pv_length[max_ply];
 bool analyze_mode = false;
 bool pondering = false;
 bool fixed_time = false;
+bool exact_time = false;
+uint64_t node_limit = 0;
+Move root_choices[max_root_choices];
+int root_choice_count = 0;
+ReportHook report_hook = nullptr;
 
 namespace {
 
@@ -40,6 +45,20 @@ constexpr int32_t pv_boost = 10000000;
 constexpr int32_t hash_move_boost = 1000000;
 
 Score think_result = 0;  // the score think would return now
+ScoreBound think_bound = ScoreBound::exact;  // how far think_result is only a bound
+
+// Whether the search may choose the root move.
+bool root_choice(Move move) {
+    if (root_choice_count == 0) return true;
+    for (int i = 0; i < root_choice_count; i++)
+        if (root_choices[i] == move) return true;
+    return false;
+}
+
+// The search's own lines, unless a driver reports the search its own way.
+void say(const std::string& line) {
+    if (!report_hook) print_line(line);
+}
 
 bool in_check() { return attacked(xside, piece_square[16 * side]); }
 
@@ -73,6 +92,7 @@ void remember_killer(Move move) {
 
 // Depth, score, centiseconds, nodes and the principal variation.
 void print_post_line(Score score) {
+    if (report_hook) return;
     char head[64];
     std::snprintf(head, sizeof head, "%3d%6d%10d%11llu", iteration_depth, score,
                   (tick_count() - search_start + 5) / 10, (unsigned long long)node_count);
@@ -84,9 +104,11 @@ void print_post_line(Score score) {
 
 // End of an iteration: may another one start?
 bool iteration_done() {
+    if (report_hook) report_hook(think_result, think_bound);
+    think_bound = ScoreBound::exact;
     if (poll_input()) return false;
     const int32_t next_limit =
-        fixed_time ? time_limit : time_limit - (time_limit - search_start) / 4;
+        fixed_time || exact_time ? time_limit : time_limit - (time_limit - search_start) / 4;
     root_side = side;
     if (iteration_depth < 2) return true;
     const int32_t now = tick_count();
@@ -302,7 +324,7 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
         root_index = i;
         pick_move(i, end);
         const Move move = move_stack[i].move;
-        if (!make_move(move)) continue;
+        if (!root_choice(move) || !make_move(move)) continue;
         legal++;
         Score score;
         if (i == first) {
@@ -369,14 +391,15 @@ Score think() {
     gen_moves();
 
     bool searched = false;
-    if (in_book) {
-        print_line("inbook");
+    think_bound = ScoreBound::exact;
+    if (in_book && root_choice_count == 0) {
+        say("inbook");
         const int choice = book_probe();
         if (choice < list_end[0]) {
             book_misses = 0;
             pv_table[0][0] = move_stack[choice].move;
             poll_input();
-            if (!search_interrupted || analyze_mode) {
+            if ((!search_interrupted || analyze_mode) && !report_hook) {
                 char head[64];
                 std::snprintf(head, sizeof head, "%3d%6d%10d%11d", 0, 0, 0, 0);
                 std::fputs(head, stdout);
@@ -395,14 +418,14 @@ Score think() {
     mate_mode = false;
     time_limit = search_start + time_budget;
 
-    if (!fixed_time && !analyze_mode && !pondering) {
+    if (!fixed_time && !exact_time && !analyze_mode && !pondering) {
         // Score every root move by its captures alone, to judge how clear the choice is.
         Score best = -mate_score, second = -mate_score;
         int legal = 0;
         Move best_prescan = 0;
         for (int i = list_start[0]; i < list_end[0]; i++) {
             const Move move = move_stack[i].move;
-            if (!make_move(move)) continue;
+            if (!root_choice(move) || !make_move(move)) continue;
             const Score score = -quiesce(-mate_score, mate_score);
             if (abort_search) {
                 // Out of time already: keep the best move seen so far, or this one.
@@ -426,17 +449,19 @@ Score think() {
         }
         pv_table[0][0] = best_prescan;
         if (legal == 1) goto done;
-        std::printf("best=%d secondbest=%d\n", best, second);
-        std::fflush(stdout);
+        say("best=" + std::to_string(best) + " secondbest=" + std::to_string(second));
         set_deadlines(best, second);
     } else {
         set_mode_deadlines();
     }
 
-    print_line(pondering ? "ponder=TRUE" : "ponder=FALSE");
+    say(pondering ? "ponder=TRUE" : "ponder=FALSE");
     think_result = -mate_score;
     ply = 0;
-    print_and_report("Static eval=" + std::to_string(evaluate(-mate_score, mate_score)) + "\n");
+    {
+        const Score static_eval = evaluate(-mate_score, mate_score);
+        if (!report_hook) print_and_report("Static eval=" + std::to_string(static_eval) + "\n");
+    }
     searched = true;
 
     for (int32_t d = 1; d <= max_depth; d++) {
@@ -459,12 +484,14 @@ Score think() {
                     break;
                 }
                 think_result = score;
-                print_line("-Failing low");
+                think_bound = ScoreBound::upper;
+                say("-Failing low");
                 if (!iteration_done()) break;
                 const Score s1 = search_root(score - 200, score - 1, d);
                 if (s1 == score - 200) {
                     time_limit = panic_deadline;
-                    print_line("--Failing low");
+                    think_bound = ScoreBound::upper;
+                    say("--Failing low");
                     if (!iteration_done()) break;
                     if (abort_search) {
                         take_abort_result();
@@ -478,7 +505,8 @@ Score think() {
                             break;
                         }
                         think_result = s2;
-                        print_line("---Failing low");
+                        think_bound = ScoreBound::upper;
+                        say("---Failing low");
                         if (!iteration_done()) break;
                         score = search_root(-mate_score, s2 - 1, d);
                     } else {
@@ -493,7 +521,8 @@ Score think() {
                     break;
                 }
                 think_result = score;
-                print_line("+Failing high");
+                think_bound = ScoreBound::lower;
+                say("+Failing high");
                 if (!iteration_done()) break;
                 const Score s1 = search_root(score + 1, score + 300, d);
                 if (s1 == score + 300) {
@@ -502,7 +531,8 @@ Score think() {
                         break;
                     }
                     think_result = s1;
-                    print_line("++Failing high");
+                    think_bound = ScoreBound::lower;
+                    say("++Failing high");
                     if (!iteration_done()) break;
                     score = search_root(s1 + 1, mate_score, d);
                 } else {
@@ -525,7 +555,7 @@ done:
     if (analyze_mode && (!searched || !abort_search)) {
         // Analysis keeps the engine thinking until a command arrives: wait for it.
         unmake_to_root();
-        while (!poll_input()) wait_for_input(time_limit - tick_count());
+        while (analyze_mode && !poll_input()) wait_for_input(time_limit - tick_count());
     }
     return think_result;
 }

@@ -27,6 +27,21 @@ extern int32_t pv_length[max_ply];       // end of each row
 extern bool analyze_mode;  // the GUI's analysis mode: search until told otherwise
 extern bool pondering;     // thinking on the opponent's time
 extern bool fixed_time;    // test suite and benchmark: exactly time_budget, no input read
+extern bool exact_time;    // exactly time_budget, reading input as in play
+extern uint64_t node_limit;  // stop after about this many nodes; 0 for no limit
+
+// The root moves a search may choose from; none listed means all of them.
+constexpr int max_root_choices = 256;
+extern Move root_choices[max_root_choices];
+extern int root_choice_count;
+
+// How sure the score of a report is: the aspiration window may only bound it.
+enum class ScoreBound { exact, lower, upper };
+// A driver that reports the search its own way installs this hook: it is called at the
+// end of every iteration and at every aspiration fail high or low, and the search then
+// prints none of its own thinking lines.
+using ReportHook = void (*)(Score score, ScoreBound bound);
+extern ReportHook report_hook;
 
 // Searches the position at ply 0 and returns its score from the side to move's view; the
 // move found is best_move(). An interrupted search may leave moves on the board, so every

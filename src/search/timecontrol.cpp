@@ -22,6 +22,7 @@ int32_t extended_deadline = 0;
 int32_t panic_deadline = 0;
 bool search_interrupted = false;
 bool quit_requested = false;
+LineHook line_hook = nullptr;
 
 namespace {
 
@@ -60,10 +61,10 @@ void set_deadlines(Score best, Score second) {
     const int64_t budget = time_budget;
     const int64_t d = budget * time_factor / 19;
     if (last_result > 9990 || best - second > 250) {
-        std::printf("Easy=2\n");
+        if (!report_hook) std::printf("Easy=2\n");
         soft_deadline = after_start(d / 2);
     } else if (best - second > 100) {
-        std::printf("Easy=1\n");
+        if (!report_hook) std::printf("Easy=1\n");
         soft_deadline = after_start(2 * d / 3);
     } else {
         soft_deadline = after_start(d);
@@ -84,15 +85,27 @@ void set_mode_deadlines() {
     }
 }
 
+void restart_search_clock() {
+    analyze_mode = false;
+    pondering = false;
+    search_start = tick_count();
+    if (exact_time)
+        set_mode_deadlines();
+    else
+        set_deadlines(0, 0);
+    time_limit = soft_deadline;
+    fail_low_limit = extended_deadline;
+}
+
 bool poll_input() {
-    if (tick_count() >= time_limit) {
+    if (tick_count() >= time_limit || (node_limit != 0 && node_count >= node_limit)) {
         abort_search = true;
         return true;
     }
     if (fixed_time) return false;
     // In analysis every line left in the queue is a command for the loop: it is answered
     // before the engine analyses on or waits for more input.
-    if (analyze_mode && pending_count > 0) {
+    if ((analyze_mode || line_hook) && pending_count > 0) {
         search_interrupted = true;
         abort_search = true;
         return true;
@@ -107,6 +120,13 @@ bool poll_input() {
             // Nobody is left to talk to. The lines read before the end are still answered,
             // in order, by the command loop, which then ends as for "quit".
             search_interrupted = true;
+            abort_search = true;
+            return true;
+        }
+        if (line_hook) {
+            const LineVerdict verdict = line_hook(line);
+            if (verdict != LineVerdict::stop_and_queue) drop_last_queued_line();
+            if (verdict == LineVerdict::answered) continue;
             abort_search = true;
             return true;
         }

@@ -3,6 +3,7 @@
 // during a search.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "position/board.h"
 
@@ -17,10 +18,24 @@ extern int32_t panic_deadline;     // after repeated fail lows
 extern bool search_interrupted;    // a command, not the clock, ended the last search
 extern bool quit_requested;        // "quit" arrived during a search
 
+// What becomes of a line that arrives while the engine thinks.
+enum class LineVerdict {
+    answered,        // dealt with at once; the search goes on
+    stop,            // the search ends and its best move stands; the line is spent
+    stop_and_queue,  // the search ends and its best move stands; the line waits its turn
+};
+// A protocol with rules of its own for such lines installs this hook; without it the
+// search reads them by the xboard conversation's rules.
+using LineHook = LineVerdict (*)(const std::string& line);
+extern LineHook line_hook;
+
 // The three deadlines of a search in normal play from the pre-scan's best and second-best
 // root scores; prints "Easy=2" or "Easy=1" when the best move stands out.
 void set_deadlines(Score best, Score second);
 // The three deadlines of a fixed-time, analysis or ponder search.
 void set_mode_deadlines();
+// A search that pondered, or analysed without end, becomes a search of the normal kind (or
+// of exactly time_budget with exact_time) whose time starts now.
+void restart_search_clock();
 // Called every second node: true means stop searching now.
 bool poll_input();

@@ -13,6 +13,16 @@ bool allocate_tt() {
     return tt_table != nullptr;
 }
 
+bool resize_tt(uint32_t mask) {
+    std::free(tt_table);
+    const uint32_t old_mask = hash_mask;
+    hash_mask = mask;
+    if (allocate_tt()) return true;
+    hash_mask = old_mask;
+    allocate_tt();
+    return false;
+}
+
 void clear_tt() {
     if (tt_table) std::memset(tt_table, 0, (size_t(hash_mask) + 1) * sizeof(TTEntry));
 }

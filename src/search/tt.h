@@ -1,4 +1,4 @@
-// search/tt.h: the transposition table, allocated once at start-up and never resized.
+// search/tt.h: the transposition table, allocated at start-up; a GUI may resize it.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +21,9 @@ extern TTEntry* tt_table;  // hash_mask + 1 entries
 
 // Allocates the table zeroed for the current hash_mask; false when memory is short.
 bool allocate_tt();
+// Replaces the table by an empty one of mask + 1 entries; false, keeping the old table
+// (emptied), when memory is short.
+bool resize_tt(uint32_t mask);
 // Fills the whole table with zero bytes (nothing happens before allocation).
 void clear_tt();
 // The first of the key's three slots that holds the key, or nullptr. Depth, bound and age

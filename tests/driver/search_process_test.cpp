@@ -149,7 +149,7 @@ TEST(search_process, test_suite_file_missing) {
     engine_process engine;
     ASSERT_TRUE(start_engine(engine, nullptr, {"no-such-file.epd"}));
     const engine_result run = finish_engine(engine);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1);
     ASSERT_EQ(run.lines.size(), 5u);
     EXPECT_EQ(run.lines[4], "File no-such-file.epd not found");
 }

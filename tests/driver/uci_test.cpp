@@ -1,0 +1,348 @@
+// The UCI conversation through the real binary, as a UCI GUI holds it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The output after what was handed out last, up to (without) the first line that starts
+// with the awaited text, which is handed out too; fails the test when it does not come.
+lines take_until(engine_process& engine, const std::string& awaited, int timeout_ms) {
+    const std::string needle = "\n" + awaited;
+    const size_t from = engine.answered == 0 ? 0 : engine.answered - 1;
+    if (!wait_for_output(engine, needle, timeout_ms, from)) {
+        ADD_FAILURE() << "no " << awaited;
+        return {};
+    }
+    const size_t at = engine.out.find(needle, from) + 1;
+    if (!wait_for_output(engine, "\n", timeout_ms, at)) return {};
+    const size_t end = engine.out.find('\n', at);
+    lines result;
+    size_t start = engine.answered;
+    while (start < at) {
+        const size_t stop = engine.out.find('\n', start);
+        result.push_back(engine.out.substr(start, stop - start));
+        start = stop + 1;
+    }
+    result.push_back(engine.out.substr(at, end - at));
+    engine.answered = end + 1;
+    return result;
+}
+
+// Sends the lines and "isready"; returns what came before "readyok".
+lines say(engine_process& engine, const std::string& text) {
+    send_input(engine, text + "isready\n");
+    lines got = take_until(engine, "readyok", 20000);
+    if (!got.empty()) got.pop_back();
+    return got;
+}
+
+// Sends a "go" command line (and what follows it); returns every line up to and including
+// the "bestmove" line.
+lines search(engine_process& engine, const std::string& text, int timeout_ms = 30000) {
+    send_input(engine, text);
+    return take_until(engine, "bestmove", timeout_ms);
+}
+
+lines info_strings(const lines& output) {
+    lines result;
+    for (const std::string& line : output)
+        if (starts_with(line, "info string ")) result.push_back(line.substr(12));
+    return result;
+}
+
+int count_starting(const lines& output, const std::string& prefix) {
+    int count = 0;
+    for (const std::string& line : output) count += starts_with(line, prefix);
+    return count;
+}
+
+// Starts the engine and completes the handshake; returns the handshake's lines.
+lines start_uci(engine_process& engine, const char* config = nullptr) {
+    if (!start_engine(engine, config)) return {};
+    send_input(engine, "uci\n");
+    return take_until(engine, "uciok", 20000);
+}
+
+const char* const mate_in_one = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";  // d1d8 mates
+
+}  // namespace
+
+TEST(uci, handshake_and_options) {
+    engine_process engine;
+    const lines hello = start_uci(engine, "HASH=16\nEARLYEVAL=90\n");
+    // The xboard start-up lines come first; GUIs pass over them.
+    lines uci_part;
+    for (const std::string& line : hello)
+        if (starts_with(line, "id ") || starts_with(line, "option ") || line == "uciok")
+            uci_part.push_back(line);
+    const lines expected = {
+        "id name Tarkon 0.90",
+        "id author the Tarkon developers",
+        "option name Hash type spin default 1 min 1 max 768",
+        "option name Clear Hash type button",
+        "option name Ponder type check default false",
+        "option name OwnBook type check default true",
+        "option name BookFile type string default tarkon.bk5",
+        "option name EarlyEval type spin default 90 min 0 max 10000",
+        "option name AspirationWindow type spin default 25 min 1 max 10000",
+        "uciok",
+    };
+    EXPECT_EQ(uci_part, expected);
+
+    struct option_case {
+        const char* command;
+        lines answer;  // the info strings it gets
+    };
+    const option_case cases[] = {
+        {"setoption name Hash value 64", {}},
+        {"setoption name hash value 1", {}},  // names in any letter case
+        {"setoption name Clear Hash", {}},
+        {"setoption name Ponder value true", {}},
+        {"setoption name OwnBook value false", {}},
+        {"setoption name BookFile value other.bk5", {}},
+        {"setoption name EarlyEval value 0", {}},
+        {"setoption name AspirationWindow value 40", {}},
+        {"setoption name Hash value 100000", {"Bad value for Hash: 100000"}},
+        {"setoption name Hash value lots", {"Bad value for Hash: lots"}},
+        {"setoption name Ponder value maybe", {"Bad value for Ponder: maybe"}},
+        {"setoption name Threads value 4", {"Unknown option: Threads"}},
+        {"setoption value 4", {"Bad setoption command: setoption value 4"}},
+        {"debug on\nregister later", {}},
+        {"stop\nponderhit", {}},  // nothing is searching
+        {"xyzzy 1", {"Unknown command: xyzzy 1"}},
+        {"uci", {}},  // answered again with the handshake
+    };
+    for (const option_case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(info_strings(say(engine, std::string(c.command) + "\n")), c.answer);
+    }
+    const engine_result end = finish_engine(engine);
+    EXPECT_FALSE(end.timed_out);
+    EXPECT_EQ(end.exit_code, 0);
+}
+
+// Every "go" gets exactly one "bestmove", after its info lines; the limits of "go" in any
+// mix and order decide when.
+TEST(uci, go_limits_each_end_in_one_legal_bestmove) {
+    struct go_case {
+        const char* position;
+        const char* go;
+        const char* best;  // the expected move, or nullptr for any
+    };
+    const std::string mate = std::string("position fen ") + mate_in_one;
+    const go_case cases[] = {
+        {"position startpos", "go depth 3", nullptr},
+        {"position startpos moves e2e4 e7e5", "go movetime 200", nullptr},
+        {"position startpos moves d2d4", "go nodes 3000", nullptr},
+        {"position startpos", "go wtime 2000 btime 2000 winc 100 binc 100", nullptr},
+        {"position startpos moves e2e4", "go btime 3000 wtime 3000 movestogo 2", nullptr},
+        {"position startpos", "go winc 0 wtime 60000 depth 2 btime 1 binc 0", nullptr},
+        {"position startpos", "go searchmoves a2a3 h2h3 depth 4", nullptr},
+        {"position startpos", "go depth 3 searchmoves h2h4", "h2h4"},
+        {mate.c_str(), "go mate 1", "d1d8"},
+        {mate.c_str(), "go", "d1d8"},
+        {"position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 5", "0000"},  // mated
+        {"position fen k7/8/1Q6/8/8/8/8/7K b - - 0 1", "go movetime 100", "0000"},  // stalemate
+    };
+    engine_process engine;
+    start_uci(engine);
+    say(engine, "setoption name OwnBook value false\nucinewgame\n");
+    for (const go_case& c : cases) {
+        SCOPED_TRACE(std::string(c.position) + " / " + c.go);
+        EXPECT_EQ(info_strings(say(engine, std::string(c.position) + "\n")), lines{});
+        const lines got = search(engine, std::string(c.go) + "\n");
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(count_starting(got, "bestmove"), 1);
+        const std::string best = got.back().substr(9, got.back().find(' ', 9) - 9);
+        if (c.best) {
+            EXPECT_EQ(best, c.best);
+        }
+        if (std::string(c.go).find("searchmoves a2a3 h2h3") != std::string::npos) {
+            EXPECT_TRUE(best == "a2a3" || best == "h2h3") << best;
+        }
+        if (best != "0000") {
+            // The move is legal where it was asked for: the position takes it.
+            EXPECT_EQ(info_strings(say(engine, std::string(c.position) +
+                                                   (std::string(c.position).find(" moves ") ==
+                                                            std::string::npos
+                                                        ? " moves "
+                                                        : " ") +
+                                                   best + "\n")),
+                      lines{});
+        }
+        for (const std::string& line : got) {
+            EXPECT_FALSE(starts_with(line, "info string")) << line;
+            if (starts_with(line, "info depth")) {
+                EXPECT_NE(line.find(" score "), std::string::npos) << line;
+                EXPECT_NE(line.find(" nodes "), std::string::npos) << line;
+                if (best != "0000") {
+                    EXPECT_NE(line.find(" pv "), std::string::npos) << line;
+                }
+            }
+        }
+        if (std::string(c.go) == "go depth 3") {
+            EXPECT_TRUE(starts_with(got[got.size() - 2], "info depth 3 ")) << got[got.size() - 2];
+        }
+        if (std::string(c.go) == "go nodes 3000") {
+            for (const std::string& line : got) {
+                const size_t at = line.find(" nodes ");
+                if (at != std::string::npos) {
+                    EXPECT_LE(std::stoll(line.substr(at + 7)), 3000) << line;
+                }
+            }
+        }
+    }
+    const engine_result end = finish_engine(engine);
+    EXPECT_EQ(end.exit_code, 0);
+}
+
+// Mate scores are in moves: positive when the engine mates, negative when it is mated.
+TEST(uci, mate_scores_count_moves) {
+    struct mate_case {
+        const char* fen;
+        const char* score;
+    };
+    const mate_case cases[] = {
+        {mate_in_one, "score mate 1"},
+        {"7k/8/5K2/8/8/8/8/6R1 w - - 0 1", "score mate 2"},  // Kf7, and Rh1 mates
+        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", "score mate -1"},  // Kg8 is forced, Ra8 mates
+    };
+    engine_process engine;
+    start_uci(engine);
+    say(engine, "setoption name OwnBook value false\n");
+    for (const mate_case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const lines got = search(engine, std::string("position fen ") + c.fen + "\ngo depth 6\n");
+        ASSERT_GE(got.size(), 2u);
+        const std::string& last = got[got.size() - 2];
+        EXPECT_NE(last.find(c.score), std::string::npos) << last;
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// A refused position keeps the previous game whole; a GUI that sends the whole game before
+// every move plays on from it, up to the game's length limit.
+TEST(uci, positions_refused_whole_and_long_games) {
+    engine_process engine;
+    start_uci(engine);
+    say(engine, "setoption name OwnBook value false\n");
+    const std::string mate = std::string("position fen ") + mate_in_one;
+    struct refusal_case {
+        std::string command;
+        lines answer;
+    };
+    const refusal_case refusals[] = {
+        {mate + " moves d1d2 g8f8 d2d1 f8g7", {"Illegal move in position: f8g7"}},
+        {mate + " moves d1d2 e1e2", {"Illegal move in position: e1e2"}},
+        {"position startpos moves e2e4 e7e5 e1e3", {"Illegal move in position: e1e3"}},
+        {"position startpos moves e2e4 e7e5x", {"Illegal move in position: e7e5x"}},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", {"Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1"}},
+        {"position fen 4k3/8/8/8/8/8/8/4K2r b - - 0 1",
+         {"Illegal position: 4k3/8/8/8/8/8/8/4K2r b - - 0 1"}},
+        {"position", {"Bad position command: position"}},
+        {"position startpos e2e4", {"Bad position command: position startpos e2e4"}},
+    };
+    for (const refusal_case& c : refusals) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(info_strings(say(engine, mate + "\n")), lines{});
+        EXPECT_EQ(info_strings(say(engine, c.command + "\n")), c.answer);
+        // Still the mate in one, untouched by the moves made before the refusal.
+        const lines got = search(engine, "go depth 3\n");
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back(), "bestmove d1d8");
+    }
+
+    // Knights out and back, the whole game sent again before every engine move.
+    const char* const shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::string game = "position startpos moves";
+    for (int ply = 0; ply < 600; ply++) {
+        game += std::string(" ") + shuffle[ply % 4];
+        if (ply % 100 == 99) {
+            EXPECT_EQ(info_strings(say(engine, game + "\n")), lines{});
+            const lines got = search(engine, "go depth 2\n");
+            ASSERT_FALSE(got.empty());
+            EXPECT_TRUE(starts_with(got.back(), "bestmove ")) << got.back();
+        }
+    }
+    // Past the game's length limit: refused with its own line, the game kept.
+    std::string too_long = game;
+    for (int ply = 600; ply < 4001; ply++) too_long += std::string(" ") + shuffle[ply % 4];
+    const lines refused = info_strings(say(engine, too_long + "\n"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(starts_with(refused[0], "Game too long")) << refused[0];
+    EXPECT_EQ(info_strings(say(engine, game + " g1f3\n")), lines{});  // the game goes on
+    EXPECT_EQ(finish_engine(engine, false, 60000).exit_code, 0);
+}
+
+// "infinite" and "ponder" searches give their move only after "stop" or "ponderhit";
+// "isready" is answered at once while the search goes on.
+TEST(uci, infinite_and_ponder_wait_for_the_gui) {
+    struct wait_case {
+        const char* go;
+        const char* release;  // what lets the move come
+    };
+    const wait_case cases[] = {
+        {"go infinite", "stop"},
+        {"go ponder wtime 1000 btime 1000", "ponderhit"},
+        {"go ponder movetime 200", "ponderhit"},
+        {"go ponder wtime 60000 btime 60000", "stop"},
+        {"go infinite depth 2", "stop"},  // the depth is reached long before the stop
+    };
+    for (const wait_case& c : cases) {
+        SCOPED_TRACE(c.go);
+        engine_process engine;
+        start_uci(engine);
+        say(engine, "setoption name OwnBook value false\nposition startpos moves e2e4\n");
+        const size_t from = engine.out.size();
+        send_input(engine, std::string(c.go) + "\n");
+        ASSERT_TRUE(wait_for_output(engine, "info depth", 20000, from));
+        // Searching: answered at once, and no move yet.
+        EXPECT_EQ(count_starting(say(engine, ""), "bestmove"), 0);
+        EXPECT_FALSE(wait_for_output(engine, "bestmove", 300, from));
+        EXPECT_EQ(count_starting(say(engine, ""), "bestmove"), 0);
+        const lines got = search(engine, std::string(c.release) + "\n");
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(count_starting(got, "bestmove"), 1);
+        // One "go", one move: nothing more comes.
+        EXPECT_EQ(count_starting(say(engine, "stop\n"), "bestmove"), 0);
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+}
+
+// "quit" and the end of input end the process, during a search too; a game in progress
+// goes into the log with an unknown result.
+TEST(uci, quit_and_end_of_input_end_the_process) {
+    for (const char* ending : {"quit\n", ""}) {
+        SCOPED_TRACE(ending);
+        engine_process engine;
+        engine.keep_dir = true;
+        start_uci(engine, "LOG=1\n");
+        say(engine, "ucinewgame\nposition startpos moves e2e4 e7e5\n");
+        send_input(engine, "go infinite\n");
+        ASSERT_TRUE(wait_for_output(engine, "info depth", 20000));
+        send_input(engine, ending);
+        const engine_result end = finish_engine(engine, *ending != '\0', 20000);
+        EXPECT_FALSE(end.timed_out);
+        EXPECT_EQ(end.exit_code, 0);
+        FILE* log = std::fopen((engine.dir + "/tarkon.log").c_str(), "r");
+        ASSERT_NE(log, nullptr);
+        std::string text(4096, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), log));
+        std::fclose(log);
+        EXPECT_NE(text.find(" 1. e2e4 e7e5 * {unknown result}"), std::string::npos) << text;
+        std::error_code error;
+        std::filesystem::remove_all(engine.dir, error);
+    }
+}
