@@ -3,10 +3,10 @@
 set -euo pipefail
 
 # xboard, the virtual display and fairymax serve the end-to-end tests in a real GUI, and
-# polyglot carries xboard's side of the conversation over to UCI.
-# clang-format checks the code's layout.
+# polyglot carries xboard's side of the conversation over to UCI; clang and its runtime
+# libraries (libFuzzer, the sanitizers) build the fuzzers; clang-format checks the layout.
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          xboard xvfb xauth fairymax polyglot)
+          xboard xvfb xauth fairymax polyglot clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do

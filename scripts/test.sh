@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tarkon and runs every test twice: in the Release build, then in a Debug build
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then a short run of every fuzzer
+# with fixed seeds.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,5 +16,7 @@ cmake --build build -j2
 ctest --test-dir build --output-on-failure
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARKON_SANITIZE=ON -DTARKON_WERROR=ON
-cmake --build build-asan -j2 --target tarkon tarkon-perft tarkon_tests
+cmake --build build-asan -j2 --target tarkon tarkon-perft tarkon_tests tarkon-protocol-fuzz
 ctest --test-dir build-asan --output-on-failure
+
+FUZZ_FRESH=1 FUZZ_SEED=1 bash scripts/fuzz.sh 8 20

@@ -45,7 +45,6 @@ bool poll_commands() {
         return true;
     }
 
-    bool stop = false;
     // While the queue is full, further lines wait in the input buffer.
     while (input_waiting() && pending_count < pending_capacity) {
         const std::string line = read_line(true);
@@ -90,10 +89,11 @@ bool poll_commands() {
         if (!analyze_mode) continue;
 
         // A ping waits for its pong and "bk" for its listing: the loop answers them, then
-        // analysis goes on. A new position from "setboard" is analysed in its turn.
+        // analysis goes on. A new position from "setboard" is analysed in its turn, and
+        // "bench" leaves analysis as it does between searches.
         if (contains(line, "exit") || contains(line, "undo") || contains(line, "new") ||
             contains(line, "edit") || contains(line, "ping") || contains(line, "setboard ") ||
-            line == "bk") {
+            line == "bk" || contains(line, "bench")) {
             search_interrupted = true;
             abort_search = true;
             return true;
@@ -102,14 +102,16 @@ bool poll_commands() {
             drop_last_queued_line();
             print_status_line();
         } else if (names_a_root_move(line)) {
+            // The lines after it belong to the position after the move: they wait for the
+            // command loop, which makes the move first.
             search_interrupted = true;
             abort_search = true;
-            stop = true;
+            return true;
         } else {
             drop_last_queued_line();
         }
     }
-    return stop;
+    return false;
 }
 
 void install_search_hooks() {

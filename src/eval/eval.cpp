@@ -122,7 +122,10 @@ Score endgame_scaling(Score r, int draw_class) {
 // already had them; a miss stores the pawn terms it computed.
 void piece_and_king_terms(const PawnEntry* hit, int32_t& w, int32_t& b, int32_t white_pawn_sum) {
     int32_t black_pawn_sum = 0;
-    for (int slot = 1; slot < 16; slot++) {
+    // With the pawn terms from the table, the pawn slots count only for promoted pieces.
+    const int white_end = hit && promoted[WHITE] == 0 ? 8 : 16;
+    const int black_end = hit && promoted[BLACK] == 0 ? 24 : 32;
+    for (int slot = 1; slot < white_end; slot++) {
         const Square s = piece_square[slot];
         if (s < 0) continue;
         switch (cell_type(board[s])) {
@@ -140,7 +143,7 @@ void piece_and_king_terms(const PawnEntry* hit, int32_t& w, int32_t& b, int32_t 
                 break;
         }
     }
-    for (int slot = 17; slot < 32; slot++) {
+    for (int slot = 17; slot < black_end; slot++) {
         const Square s = piece_square[slot];
         if (s < 0) continue;
         switch (cell_type(board[s])) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "position/makemove.h"
 #include "position/tables.h"
 #include "position/zobrist.h"
 
@@ -96,6 +97,7 @@ uint32_t compute_pawn_key() {
 void store_root_keys() {
     hash_key = key_history[0] = compute_hash_key();
     pawn_key = pawn_key_history[0] = compute_pawn_key();
+    check_state[0] = CHECK_UNKNOWN;
 }
 
 void clear_undo_stack() {
@@ -181,4 +183,5 @@ void restore_position(const PositionSnapshot& p) {
     }
     hash_key = p.hash_key, pawn_key = p.pawn_key;
     key_history[0] = p.key0, pawn_key_history[0] = p.pawn_key0;
+    check_state[game_ply] = CHECK_UNKNOWN;
 }

@@ -53,7 +53,66 @@ constexpr AttackLines build_attack_lines() {
 
 constexpr AttackLines attack_lines = build_attack_lines();
 
+// Does a slider of the attacker reach the king along the line through the emptied square?
+// Asked after a move, of a king that was not attacked before it.
+inline bool line_opened(int32_t attacker, Square king, Square emptied) {
+    const int delta = emptied - king + attack_offset;
+    const uint8_t kinds = attack_lines.kinds[delta];
+    if (!(kinds & (1 << QUEEN))) return false;
+    const int step = attack_lines.step[delta];
+    Square t = king + step;
+    while (board[t] == EMPTY_CELL) t += step;
+    const int32_t cell = board[t];
+    if (cell_colour(cell) != attacker) return false;
+    // Pawns, knights and the king attack the same squares whatever the move emptied.
+    const uint8_t sliders = kinds & (1 << BISHOP | 1 << ROOK | 1 << QUEEN);
+    return (sliders & (1 << cell_type(cell))) != 0;
+}
+
 }  // namespace
+
+uint8_t check_state[undo_capacity + 1];
+uint32_t check_state_key[undo_capacity + 1];
+uint32_t made_key[undo_capacity + 1];
+
+namespace {
+
+// Whether the opponent's last move checks the side to move, whose king was safe before it:
+// the moved piece itself, or a slider behind a square the move emptied.
+bool last_move_checks(Square king) {
+    const Move move = undo_stack[game_ply - 1].move;
+    const uint32_t flags = move_flags(move);
+    if (flags & FLAG_CASTLE) return attacked(xside, king);
+    const Square from = move_from(move), to = move_to(move);
+    const int32_t type = cell_type(board[to]);
+    const int delta = king - to + attack_offset;
+    const uint8_t kinds = attack_lines.kinds[delta];
+    if (type == PAWN) {
+        if (kinds & (xside == WHITE ? white_pawn_bit : black_pawn_bit)) return true;
+    } else if (kinds & (1 << type)) {
+        if (type == KNIGHT || type == KING) return true;
+        const int step = attack_lines.step[delta];
+        Square t = to + step;
+        while (t != king && board[t] == EMPTY_CELL) t += step;
+        if (t == king) return true;
+    }
+    if (line_opened(xside, king, from)) return true;
+    return (flags & FLAG_EP) && line_opened(xside, king, side == WHITE ? to - 16 : to + 16);
+}
+
+}  // namespace
+
+bool work_out_check() {
+    const Square king = piece_square[king_slot(side)];
+    // After two legal moves in a row the king was safe before the last one, which alone can
+    // have given check.
+    const bool by_moves = game_ply >= 2 && king >= 0 && made_key[game_ply] == hash_key &&
+                          made_key[game_ply - 1] == key_history[game_ply - 1];
+    const bool check = by_moves ? last_move_checks(king) : attacked(xside, king);
+    check_state[game_ply] = check ? CHECK_YES : CHECK_NO;
+    check_state_key[game_ply] = hash_key;
+    return check;
+}
 
 bool make_move(Move move) {
     if (game_ply >= undo_capacity) return false;
@@ -62,8 +121,12 @@ bool make_move(Move move) {
 
     // Castling: the king may not leave, cross or land on an attacked square (b1 and b8
     // may be attacked), and the rook jumps before anything else moves.
+    // Whether the mover starts from check decides below how its king is tested.
+    const bool king_moves = cell_type(board[from]) == KING;
+    const bool from_check = !king_moves && side_in_check();
+
     if (flags & FLAG_CASTLE) {
-        if (attacked(xside, piece_square[king_slot(side)])) return false;
+        if (side_in_check()) return false;
         Square cross, rook_from, rook_to;
         switch (to) {
             case G1:
@@ -151,11 +214,24 @@ bool make_move(Move move) {
     pawn_key_history[game_ply] = pawn_key;
     xside = side;
     side ^= 1;
+    check_state[game_ply] = CHECK_UNKNOWN;
 
-    if (attacked(side, piece_square[king_slot(xside)])) {
+    // A king that stayed out of check can only be reached through a square the move
+    // emptied; a king that moved, or was in check, gets the whole test.
+    const Square king = piece_square[king_slot(xside)];
+    bool exposed;
+    if (king_moves || from_check || king < 0) {
+        exposed = attacked(side, king);
+    } else {
+        exposed = line_opened(side, king, from);
+        if (!exposed && (flags & FLAG_EP))
+            exposed = line_opened(side, king, xside == WHITE ? to + 16 : to - 16);
+    }
+    if (exposed) {
         unmake_move();
         return false;
     }
+    made_key[game_ply] = hash_key;
 #ifdef TARKON_CHECK_POSITION
     check_position("make_move");
 #endif
@@ -253,6 +329,7 @@ bool make_null_move() {
     pawn_key_history[game_ply] = pawn_key;
     xside = side;
     side ^= 1;
+    check_state[game_ply] = CHECK_UNKNOWN;
     fifty = 0;
     ep_square = -1;
 #ifdef TARKON_CHECK_POSITION
@@ -261,9 +338,12 @@ bool make_null_move() {
     return true;
 }
 
-bool attacked(int32_t by, Square s) {
-    // Walk the attacker's piece list: most pieces are ruled out by one table look-up of
-    // the square difference, and only a slider on a matching line walks its ray.
+namespace {
+
+// The attack test by the attacker's piece list: one table look-up of the square difference
+// rules out most pieces, and only a slider on a matching line walks its ray. Serves
+// squares off the board, where the scan from the square could leave the array.
+bool attacked_by_list(int32_t by, Square s) {
     const int first = 16 * by;
     const uint8_t pawn_bit = by == WHITE ? white_pawn_bit : black_pawn_bit;
     for (int slot = first; slot < first + 16; slot++) {
@@ -281,6 +361,38 @@ bool attacked(int32_t by, Square s) {
             if (t != s) continue;
         }
         return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool attacked(int32_t by, Square s) {
+    if (s < A8 || s > H1) return attacked_by_list(by, s);
+    // Look outwards from the square: pawns, knights, then the first piece on each line.
+    if (by == WHITE) {
+        if (board[s + 15] == make_cell(WHITE, PAWN) || board[s + 17] == make_cell(WHITE, PAWN))
+            return true;
+    } else {
+        if (board[s - 17] == make_cell(BLACK, PAWN) || board[s - 15] == make_cell(BLACK, PAWN))
+            return true;
+    }
+    const int32_t knight = make_cell(by, KNIGHT);
+    for (int d : {-33, -31, -18, -14, 14, 18, 31, 33})
+        if (board[s + d] == knight) return true;
+    const int32_t queen = make_cell(by, QUEEN), king = make_cell(by, KING);
+    const int32_t rook = make_cell(by, ROOK), bishop = make_cell(by, BISHOP);
+    for (int d : {-16, -1, 1, 16}) {
+        Square t = s + d;
+        if (board[t] == king) return true;
+        while (board[t] == EMPTY_CELL) t += d;
+        if (board[t] == rook || board[t] == queen) return true;
+    }
+    for (int d : {-17, -15, 15, 17}) {
+        Square t = s + d;
+        if (board[t] == king) return true;
+        while (board[t] == EMPTY_CELL) t += d;
+        if (board[t] == bishop || board[t] == queen) return true;
     }
     return false;
 }

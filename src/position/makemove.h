@@ -2,6 +2,13 @@
 #pragma once
 #include "position/board.h"
 
+// Whether the side to move is in check, per game_ply, worked out when first asked: every
+// move and set-up forgets it, and the key it was worked out for must match.
+enum : uint8_t { CHECK_UNKNOWN = 0, CHECK_NO = 1, CHECK_YES = 2 };
+extern uint8_t check_state[undo_capacity + 1];
+extern uint32_t check_state_key[undo_capacity + 1];  // hash_key the state belongs to
+extern uint32_t made_key[undo_capacity + 1];         // hash_key of the position a legal move made
+
 // Plays a move taken from a freshly generated list. False, with nothing changed, when the
 // move would leave the mover's king attacked, castles out of, through or into check, or
 // when the undo stack is full.
@@ -15,3 +22,12 @@ void unmake_to_root();
 bool make_null_move();
 // True when a piece of by_side attacks the square; the square's own contents do not matter.
 bool attacked(int32_t by_side, Square square);
+// Finds out whether the side to move is in check and records it in check_state.
+bool work_out_check();
+// True when the side to move is in check; asked again in the same position it costs
+// nothing.
+inline bool side_in_check() {
+    const uint8_t state = check_state[game_ply];
+    if (state == CHECK_UNKNOWN || check_state_key[game_ply] != hash_key) return work_out_check();
+    return state == CHECK_YES;
+}

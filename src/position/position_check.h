@@ -3,7 +3,11 @@
 #pragma once
 #include <string>
 
-// Empty when board, slots, piece lists, material and keys agree; otherwise what disagrees.
+// The whole-position invariant: side, castling, en passant and the clocks in range; board
+// cells, piece lists and slot map agree; each side has its king in its king slot, pawns in
+// pawn slots and off the back ranks, promoted pieces flagged; material and pawn material
+// match the pieces; the incremental keys (and their history entries) equal keys recomputed
+// from the pieces. Returns "" when all holds, else what failed.
 std::string position_fault();
-// Stops the program with the fault on standard error when the position is not whole.
+// Aborts with the fault and the position's placement when the invariant fails.
 void check_position(const char* where);

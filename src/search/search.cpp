@@ -64,7 +64,7 @@ void say(const std::string& line) {
     if (!report_hook) print_line(line);
 }
 
-bool in_check() { return attacked(xside, piece_square[16 * side]); }
+bool in_check() { return side_in_check(); }
 
 // The line of the child one ply down, behind the move, becomes this ply's line.
 void record_pv(Move move) {
@@ -173,7 +173,7 @@ int material_draw() {
 
 Score quiesce(Score alpha, Score beta) {
     node_count++;
-    if ((node_count & 1) == 0 && poll_input()) return 0;
+    if ((node_count & 1) == 0 && poll_at_node()) return 0;
     pv_length[ply] = ply;
     const Score stand = evaluate(alpha, beta);
     if (stand >= beta || ply >= search_ply_limit) return stand;
@@ -221,7 +221,7 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
     if (depth < 1) return quiesce(alpha, beta);
 
     node_count++;
-    if ((node_count & 1) == 0 && poll_input()) return 0;
+    if ((node_count & 1) == 0 && poll_at_node()) return 0;
     if (ply >= search_ply_limit) return evaluate(alpha, beta);
     if (is_repetition()) return 0;
     pv_length[ply] = ply;
@@ -289,6 +289,8 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
             pick_move(i, end);
             const Move move = move_stack[i].move;
             if (!make_move(move)) continue;
+            // The child probes the table unless it drops into quiescence at once.
+            if (depth > 1) tt_prefetch(hash_key);
             const Score score = -alpha_beta(-beta, -alpha, depth - 1);
             if (abort_search) return 0;
             unmake_move();

@@ -33,6 +33,9 @@ void set_mode_deadlines();
 // A search that pondered, or analysed without end, becomes a search of the normal kind (or
 // of exactly time_budget with exact_time) whose time starts now.
 void restart_search_clock();
-// Called every second node: true means stop searching now, for the clock, the node limit
-// or a command.
+// Looks at the clock, the node limit and (through poll_hook) the commands that arrived:
+// true means stop searching now.
 bool poll_input();
+// The search's poll at every second node: poll_input, with the clock and standard input
+// looked at only as often as a search needs.
+bool poll_at_node();

@@ -35,6 +35,8 @@ const TTEntry* tt_probe(uint32_t key) {
     return nullptr;
 }
 
+void tt_prefetch(uint32_t key) { __builtin_prefetch(&tt_table[key & hash_mask]); }
+
 void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta0, Move move) {
     // Once a mate is in sight only mate scores are worth keeping.
     if (mate_mode && score < mate_range && score > -mate_range) return;

@@ -37,6 +37,8 @@ void clear_tt();
 // The first of the key's three slots that holds the key, or nullptr. Depth, bound and age
 // are the caller's to judge.
 const TTEntry* tt_probe(uint32_t key);
+// Starts loading the key's first slot into the cache, so that a probe soon after finds it.
+void tt_prefetch(uint32_t key);
 // Stores a search result; the bound follows from the node's window alpha0..beta0.
 void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta0, Move move);
 // Before an engine search: forgets mate scores and entries older than two plies of the game.

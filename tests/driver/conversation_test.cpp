@@ -214,7 +214,7 @@ TEST(conversation, undo_after_a_side_switch_restores_the_position_before_the_mov
     };
     const switch_case cases[] = {
         {"new\nforce\ne2e4\n", "e7e5\nblack\nundo\n"},
-        {"new\nforce\n", "e2e4\ne7e5\nblack\nremove\n"},
+        {"new\nforce\n", "e2e4\ne7e5\nblack\nforce\nremove\n"},
         {"force\nsetboard 4k3/8/8/8/8/8/8/r3K3 w - - 0 1\n", "e1e2\nwhite\nundo\n"},
         {"force\nsetboard 4k3/8/8/8/8/8/8/r3K3 w - - 0 1\n", "e1e2\nblack\nwhite\nundo\n"},
     };
@@ -251,6 +251,7 @@ TEST(conversation, streams_always_get_their_answers) {
         const char* name;
         std::vector<stream_step> steps;
         lines expected;
+        lines absent = {};  // texts no line may hold
     };
     const std::string middlegame =
         "setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8\n";
@@ -278,6 +279,15 @@ TEST(conversation, streams_always_get_their_answers) {
         {"lines read during a search, then the end of input",
          {{"hint\nping 1\n", ""}},
          {"Hint: ", "pong 1"}},
+        {"two moves in one write during analysis",
+         {{"new\nforce\nanalyze\n", "Static eval="},
+          {"e2e4\ne7e5\n", ""},
+          {"exit\nforce\ng1f3\nping 7\n", "pong 7"}},
+         {"pong 7"},
+         {"Illegal move", "Error"}},
+        {"bench during an analysis search",
+         {{"new\nforce\nanalyze\n", "Static eval="}, {"bench 1\nping 8\n", "pong 8"}},
+         {"Nodes:", "pong 8"}},
         {"the end of input during analysis",
          {{"analyze\n", "Static eval="}, {".\nping 6\n", ""}},
          {"stat01:", "pong 6"}},
@@ -297,6 +307,9 @@ TEST(conversation, streams_always_get_their_answers) {
         const engine_result end = finish_engine(engine, false, 20000);
         EXPECT_FALSE(end.timed_out);
         EXPECT_EQ(end.exit_code, 0);
+        for (const std::string& text : c.absent)
+            for (const std::string& said : end.lines)
+                EXPECT_EQ(said.find(text), std::string::npos) << said;
         size_t line = 0;
         for (const std::string& text : c.expected) {
             while (line < end.lines.size() && end.lines[line].find(text) == std::string::npos)

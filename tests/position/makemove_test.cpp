@@ -84,6 +84,29 @@ TEST(make_unmake, keys_stay_exact_along_random_games) {
     }
 }
 
+// The check state worked out from the last move must agree with the full attack test, after
+// every legal move along random games (discovered checks, en passant, promotions, castling).
+TEST(make_unmake, check_state_agrees_with_the_attack_test) {
+    std::mt19937 random(777);
+    for (int game = 0; game < 40; game++) {
+        setup(varied_positions[game % std::size(varied_positions)]);
+        for (int moves = 0; moves < 80; moves++) {
+            std::vector<Move> legal;
+            gen_moves();
+            for (const MoveEntry& entry : current_list()) {
+                if (!make_move(entry.move)) continue;
+                legal.push_back(entry.move);
+                ASSERT_EQ(side_in_check(), attacked(xside, piece_square[16 * side]))
+                    << move_to_text(entry.move);
+                unmake_move();
+            }
+            if (legal.empty()) break;
+            ASSERT_TRUE(make_move(legal[random() % legal.size()]));
+            ply = 0;
+        }
+    }
+}
+
 struct legality_case {
     const char* fen;
     const char* move;
@@ -103,6 +126,11 @@ constexpr legality_case legality_cases[] = {
     {"8/8/8/8/k2Pp3/8/8/3K3Q b - d3 0 1", "e4d3", true},
     {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "e1e2", true},     // the king takes the queen
     {"4k3/8/8/8/8/3p4/4q3/4K3 w - - 0 1", "e1e2", false},  // the queen is guarded
+    {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", false},  // the knight is pinned
+    {"4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2e5", true},   // the rook moves along its pin
+    {"4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "d2d3", false},   // the pawn is pinned diagonally
+    {"4k3/4r3/8/8/8/8/3N4/4K3 w - - 0 1", "d2e4", true},   // the knight blocks the check
+    {"4k3/4r3/8/8/8/8/3N4/4K3 w - - 0 1", "d2b3", false},  // and leaves the check standing
 };
 
 TEST(make_unmake, refuses_exactly_the_illegal_moves) {
