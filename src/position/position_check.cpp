@@ -87,4 +87,3 @@ void check_position(const char* where) {
                  ep_square, fifty, game_ply);
     std::abort();
 }
-
