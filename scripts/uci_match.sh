@@ -49,7 +49,9 @@ timeout $((games * (minutes * 60 + 200 * increment) * 2 + 600)) \
     -mg "$games" -tc "$minutes" -inc "$increment" -sgf "$work/games.pgn" -xponder -xexit \
     -saveSettingsOnExit false -noGUI -soundProgram true >"$work/xboard.log" 2>&1 || true
 
-cp "$work/games.pgn" "match-$(date +%Y%m%d-%H%M%S).pgn"
+saved=build/match-$(date +%Y%m%d-%H%M%S).pgn
+cp "$work/games.pgn" "$saved"
+echo "games saved in $saved"
 python3 - "$work/games.pgn" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()
