@@ -6,8 +6,9 @@
 #   scripts/fuzz.sh [SECONDS [PROTOCOL_SECONDS]]     (defaults: 8 and 20, as the test run)
 # FUZZ_SEED (default 1) seeds both, so a run can be repeated. Before a release:
 #   FUZZ_SEED=$RANDOM scripts/fuzz.sh 600 1800
-# The corpus each target grows is kept in build-fuzz/corpus and reused by later runs unless
-# FUZZ_FRESH=1 (the test run starts fresh, so that it depends on the seed alone).
+# The corpus each target grows is kept in build-fuzz/corpus and reused by later runs; with
+# FUZZ_FRESH=1 (the test run) a target starts from the seeds in tests/fuzz/corpus alone, so
+# that the run depends on the seed only, and the kept corpus is left alone.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -23,7 +24,7 @@ mkdir -p build-fuzz/findings
 failed=()
 for target in fen moves san config book; do
     corpus=build-fuzz/corpus/$target
-    [[ "${FUZZ_FRESH:-0}" == 1 ]] && rm -rf "$corpus"
+    [[ "${FUZZ_FRESH:-0}" == 1 ]] && corpus=build-fuzz/fresh-corpus/$target && rm -rf "$corpus"
     mkdir -p "$corpus"
     echo "== ${target}_fuzz: $seconds s, seed $seed"
     # The engine's own output (book listings, damaged-book notes) is closed off; libFuzzer

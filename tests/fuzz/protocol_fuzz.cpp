@@ -6,11 +6,6 @@
 // sanitizer; every session ends with "quit" or the end of input and must end cleanly.
 //
 //   tarkon-protocol-fuzz [--seed N] [--seconds S] [--sessions N] [--out DIR] [--verbose]
-//                        [--analysis-move-runs]
-//
-// --analysis-move-runs also sends several moves in one burst during analysis, which the
-// engine does not yet handle (the second is matched against the position before the first
-// and dropped); without it a move in analysis ends its burst.
 // Exit status 0 when nothing was found. Each finding is reported with the session's seed,
 // and the session's whole input, output and standard error are written to DIR.
 #include <signal.h>
@@ -311,9 +306,9 @@ struct Burst {
 
 struct Session {
     engine_process engine;
-    size_t cursor = 0;  // output read so far
-    std::string input;  // everything sent, for the report
-    int ping = 1;
+    size_t cursor = 0;      // output read so far
+    std::string input;      // everything sent, for the report
+    int ping = 1000000000;  // above the numbers of the pings inside bursts
     bool alive = true;
     std::vector<std::string> findings;
 };
@@ -325,7 +320,6 @@ struct Totals {
 Totals totals;
 std::string out_dir = "protocol-findings";
 bool verbose = false;
-bool analysis_move_runs = false;  // send several moves in one burst during analysis
 
 void send(Session& session, const std::string& text) {
     session.input += text;
@@ -603,6 +597,7 @@ void edit_block(Burst& burst) {
     if (clear) {
         add(burst, "#");
         std::memset(grid, 0, sizeof grid);
+        bool used[8][8] = {};
         for (int colour = 0; colour < 2; colour++) {
             if (colour == 1) add(burst, chance(50) ? "c" : "C");
             // One king (now and then none or two), then at most the pieces of a full army.
@@ -610,7 +605,12 @@ void edit_block(Burst& burst) {
             const int others = pick(15);
             for (int i = 0; i < kings + others; i++) {
                 const char letter = i < kings ? 'K' : "QRRBBNNPPPPPPPP"[i - kings];
-                const int file = pick(8), rank = pick(8);
+                // Each piece on a square of its own: the editor keeps track of slots, and a
+                // king overwritten after a second one was placed leaves a board it refuses.
+                int file, rank;
+                do file = pick(8), rank = pick(8);
+                while (used[rank][file]);
+                used[rank][file] = true;
                 std::string line = std::string(1, letter) + square_name(file, rank);
                 if (chance(20)) line[0] = char(std::tolower(line[0]));
                 add(burst, line);
@@ -804,14 +804,8 @@ Burst make_burst() {
     Burst burst;
     const int length = 1 + pick(chance(20) ? 40 : 8);
     for (int i = 0; i < length && !engine_to_move(); i++) {
-        const bool analysing_before = model.analyzing;
-        const size_t moves_before = burst.legal_sent.size();
         one_command(burst);
         if (burst.undo_fork) break;  // settle which way the undo went before going on
-        // A move during analysis is followed only by the burst's ping unless asked: the
-        // input poll matches a second waiting move against the position before the first.
-        if (analysing_before && burst.legal_sent.size() > moves_before && !analysis_move_runs)
-            break;
     }
     burst.turn = engine_to_move();
     burst.check_hash = !burst.turn && !model.analyzing;
@@ -969,12 +963,10 @@ int main(int argc, char** argv) {
             out_dir = value, i++;
         } else if (arg == "--verbose") {
             verbose = true;
-        } else if (arg == "--analysis-move-runs") {
-            analysis_move_runs = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--seed N] [--seconds S] [--sessions N] [--out DIR] "
-                         "[--verbose] [--analysis-move-runs]\n",
+                         "[--verbose]\n",
                          argv[0]);
             return 2;
         }
