@@ -32,6 +32,7 @@
 #include "position/move.h"
 #include "position/movegen.h"
 #include "support/engine_process.h"
+#include "support/position_support.h"
 
 namespace {
 
@@ -628,20 +629,8 @@ void edit_block(Burst& burst) {
 
     // The edited board with the side to move kept, castling where king and rook stand at
     // home, and the en-passant square and clock of before, as the editor leaves them.
-    std::string fen;
-    for (int rank = 7; rank >= 0; rank--) {
-        int gap = 0;
-        for (int file = 0; file < 8; file++) {
-            if (!grid[rank][file]) {
-                gap++;
-                continue;
-            }
-            if (gap) fen += char('0' + gap), gap = 0;
-            fen += grid[rank][file];
-        }
-        if (gap) fen += char('0' + gap);
-        if (rank) fen += '/';
-    }
+    std::string fen = fen_of_grid(grid, true);
+    fen.resize(fen.find(' '));  // the placement alone
     std::string castling;
     if (grid[0][4] == 'K' && grid[0][7] == 'R') castling += 'K';
     if (grid[0][4] == 'K' && grid[0][0] == 'R') castling += 'Q';
