@@ -6,12 +6,13 @@
 # Search: every engine analyses the start position, Kiwipete and the bench position, one
 # engine at a time, in xboard analysis mode as a GUI would drive it. Tarkon and HoiChess get a
 # 6 MB transposition table; Sjeng keeps the size of its system-wide /etc/sjeng.rc (it reads
-# no other file), which changes its speed little. Nodes come from the engine's own thinking and status lines, CPU time from the
-# process's own counters (user + system, from /proc/<pid>/stat) between the moment the
-# position is set up and the status line that closes the search.
+# no other file), which changes its speed little. Nodes come from the engine's own thinking
+# and status lines, CPU time from the process's own counters (user + system, from
+# /proc/<pid>/stat) between the moment the position is set up and the status line that
+# closes the search.
 # Perft: Tarkon's tarkon-perft against Sjeng's "perft", start position depth 6 and Kiwipete
 # depth 5, CPU time of the whole child process.
-# Each figure is the median of the rounds; the ratio is the peer's speed over Tarkon's.
+# Each figure is the median of the rounds; the ratio is Tarkon's speed over the peer's.
 # The host may be busy: compare ratios from one run, not absolute figures across runs.
 #
 # Environment: TARKON (default build/tarkon) and TARKON_PERFT (default build/tarkon-perft)

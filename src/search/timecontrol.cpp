@@ -73,13 +73,10 @@ void restart_search_clock() {
     fail_low_limit = extended_deadline;
 }
 
-bool poll_at_node() {
-    // A clock read costs as much as a small node: after the first few polls of a search,
-    // the clock is read every 64 nodes (some hundredths of a millisecond). Standard input
-    // is looked at once per millisecond tick: a line is still noticed within about a
-    // millisecond, without a system call at every node.
+bool poll_clock() {
+    // Standard input is looked at once per millisecond tick: a line is still noticed within
+    // about a millisecond, without a system call at every node.
     static int32_t input_look_tick = -1;
-    if (node_count > 64 && (node_count & 63) != 0) return false;
     const int32_t now = tick_count();
     const bool out_of_nodes = node_limit != 0 && node_count >= node_limit;
     if (now < time_limit && !out_of_nodes && (fixed_time || now == input_look_tick)) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "search/search.h"
 
 extern int32_t time_budget;        // milliseconds for this search
 extern int32_t time_factor;        // share of time_budget, in nineteenths, for normal play
@@ -36,6 +37,13 @@ void restart_search_clock();
 // Looks at the clock, the node limit and (through poll_hook) the commands that arrived:
 // true means stop searching now.
 bool poll_input();
+// The clock and, once per millisecond tick, poll_input; for poll_at_node.
+bool poll_clock();
 // The search's poll at every second node: poll_input, with the clock and standard input
-// looked at only as often as a search needs.
-bool poll_at_node();
+// looked at only as often as a search needs. A clock read costs as much as a small node:
+// after the first few polls of a search, the clock is read every 64 nodes (some hundredths
+// of a millisecond). Inline, so that the nodes between pay no call.
+inline bool poll_at_node() {
+    if (node_count > 64 && (node_count & 63) != 0) return false;
+    return poll_clock();
+}
