@@ -471,8 +471,6 @@ void begin_think() {
     search_start = tick_count();
     // Only a command that arrives during this search can interrupt it.
     search_interrupted = false;
-    // Only a command that arrives during this search can interrupt it.
-    search_interrupted = false;
     if (max_depth >= 60) max_depth = search_ply_limit;
     think_result = 0;
     ply = 0;

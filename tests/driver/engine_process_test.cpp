@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 // The four start-up lines with every setting at its default, then the command loop's
 // empty line.
 static void expect_default_start(const engine_result& run) {
@@ -93,4 +96,32 @@ TEST(engine_process, keeps_reading_commands_when_its_output_is_gone) {
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_code, 0);
+}
+
+// What a user tries first on the command line: help and version answer and succeed, a
+// suite that cannot be read fails with its message.
+TEST(engine_process, command_line_help_version_and_unreadable_suites) {
+    struct command_line_case {
+        std::vector<std::string> args;
+        std::string first_line;  // the first line printed (after the start-up lines for suites)
+        int exit_code;
+    };
+    const command_line_case cases[] = {
+        {{"--help"}, "Usage:", 0},
+        {{"--version"}, "Tarkon 0.90", 0},
+        {{"no-such-suite.epd"}, "File no-such-suite.epd not found", 1},
+        {{"."}, "File . cannot be read", 1},
+    };
+    for (const command_line_case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        engine_process engine;
+        ASSERT_TRUE(start_engine(engine, nullptr, c.args));
+        const engine_result run = finish_engine(engine, /*keep_input_open=*/true);
+        EXPECT_FALSE(run.timed_out);
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        const bool suite = c.args[0][0] != '-';
+        const size_t first = suite ? 4 : 0;  // past the start-up lines
+        ASSERT_GT(run.lines.size(), first);
+        EXPECT_EQ(run.lines[first], c.first_line);
+    }
 }
