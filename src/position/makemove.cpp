@@ -340,13 +340,12 @@ bool make_null_move() {
 
 namespace {
 
-// The attack test by the attacker's piece list: one table look-up of the square difference
-// rules out most pieces, and only a slider on a matching line walks its ray. Serves
-// squares off the board, where the scan from the square could leave the array.
-bool attacked_by_list(int32_t by, Square s) {
-    const int first = 16 * by;
+// Whether a piece in the attacker's slots first..last attacks the square: one table look-up
+// of the square difference rules out most pieces, and only a slider on a matching line
+// walks its ray. Works for squares off the board too.
+bool slots_attack(int32_t by, Square s, int first, int last) {
     const uint8_t pawn_bit = by == WHITE ? white_pawn_bit : black_pawn_bit;
-    for (int slot = first; slot < first + 16; slot++) {
+    for (int slot = first; slot <= last; slot++) {
         const Square from = piece_square[slot];
         if (from < 0) continue;
         const int delta = s - from + attack_offset;
@@ -368,8 +367,10 @@ bool attacked_by_list(int32_t by, Square s) {
 }  // namespace
 
 bool attacked(int32_t by, Square s) {
-    if (s < A8 || s > H1) return attacked_by_list(by, s);
-    // Look outwards from the square: pawns, knights, then the first piece on each line.
+    const int king_slot = 16 * by;
+    if (s < A8 || s > H1) return slots_attack(by, s, king_slot, king_slot + 15);
+    // Pawns from the two squares they would take from; the king, knights and sliders from
+    // the piece list, whose pawn slots hold pieces only after a promotion.
     if (by == WHITE) {
         if (board[s + 15] == make_cell(WHITE, PAWN) || board[s + 17] == make_cell(WHITE, PAWN))
             return true;
@@ -377,22 +378,5 @@ bool attacked(int32_t by, Square s) {
         if (board[s - 17] == make_cell(BLACK, PAWN) || board[s - 15] == make_cell(BLACK, PAWN))
             return true;
     }
-    const int32_t knight = make_cell(by, KNIGHT);
-    for (int d : {-33, -31, -18, -14, 14, 18, 31, 33})
-        if (board[s + d] == knight) return true;
-    const int32_t queen = make_cell(by, QUEEN), king = make_cell(by, KING);
-    const int32_t rook = make_cell(by, ROOK), bishop = make_cell(by, BISHOP);
-    for (int d : {-16, -1, 1, 16}) {
-        Square t = s + d;
-        if (board[t] == king) return true;
-        while (board[t] == EMPTY_CELL) t += d;
-        if (board[t] == rook || board[t] == queen) return true;
-    }
-    for (int d : {-17, -15, 15, 17}) {
-        Square t = s + d;
-        if (board[t] == king) return true;
-        while (board[t] == EMPTY_CELL) t += d;
-        if (board[t] == bishop || board[t] == queen) return true;
-    }
-    return false;
+    return slots_attack(by, s, king_slot, king_slot + (promoted[by] ? 15 : 7));
 }
