@@ -82,6 +82,7 @@ namespace {
 bool last_move_checks(Square king) {
     const Move move = undo_stack[game_ply - 1].move;
     const uint32_t flags = move_flags(move);
+    if (flags & FLAG_NULL) return false;  // a pass leaves the board as it was
     if (flags & FLAG_CASTLE) return attacked(xside, king);
     const Square from = move_from(move), to = move_to(move);
     const int32_t type = cell_type(board[to]);
@@ -104,8 +105,8 @@ bool last_move_checks(Square king) {
 
 bool work_out_check() {
     const Square king = piece_square[king_slot(side)];
-    // After two legal moves in a row the king was safe before the last one, which alone can
-    // have given check.
+    // After two legal moves in a row (a pass from a safe king counts as one) the king was
+    // safe before the last one, which alone can have given check.
     const bool by_moves = game_ply >= 2 && king >= 0 && made_key[game_ply] == hash_key &&
                           made_key[game_ply - 1] == key_history[game_ply - 1];
     const bool check = by_moves ? last_move_checks(king) : attacked(xside, king);
@@ -316,6 +317,9 @@ void unmake_to_root() {
 
 bool make_null_move() {
     if (game_ply >= undo_capacity) return false;
+    // A side that passes with its king safe leaves it safe, as a legal move would: the
+    // check tests after the pass and after the reply can go by the moves.
+    const bool passer_safe = !side_in_check();
     UndoRecord& record = undo_stack[game_ply];
     record.move = Move(FLAG_NULL) << 24;
     record.castle_before = uint16_t(castle_rights);
@@ -330,6 +334,7 @@ bool make_null_move() {
     xside = side;
     side ^= 1;
     check_state[game_ply] = CHECK_UNKNOWN;
+    made_key[game_ply] = passer_safe ? hash_key : ~hash_key;
     fifty = 0;
     ep_square = -1;
 #ifdef TARKON_CHECK_POSITION

@@ -85,8 +85,13 @@ TEST(make_unmake, keys_stay_exact_along_random_games) {
 }
 
 // The check state worked out from the last move must agree with the full attack test, after
-// every legal move along random games (discovered checks, en passant, promotions, castling).
+// every legal move along random games (discovered checks, en passant, promotions, castling),
+// and after a pass and every reply to it, as the search's null move plays them.
 TEST(make_unmake, check_state_agrees_with_the_attack_test) {
+    auto expect_true_check_state = [](const char* after, Move move) {
+        EXPECT_EQ(side_in_check(), attacked(xside, piece_square[16 * side]))
+            << after << " " << move_to_text(move);
+    };
     std::mt19937 random(777);
     for (int game = 0; game < 40; game++) {
         setup(varied_positions[game % std::size(varied_positions)]);
@@ -96,11 +101,20 @@ TEST(make_unmake, check_state_agrees_with_the_attack_test) {
             for (const MoveEntry& entry : current_list()) {
                 if (!make_move(entry.move)) continue;
                 legal.push_back(entry.move);
-                ASSERT_EQ(side_in_check(), attacked(xside, piece_square[16 * side]))
-                    << move_to_text(entry.move);
+                expect_true_check_state("after", entry.move);
                 unmake_move();
             }
             if (legal.empty()) break;
+            if (!side_in_check() && make_null_move()) {
+                expect_true_check_state("after a pass", 0);
+                gen_moves();
+                for (const MoveEntry& entry : current_list()) {
+                    if (!make_move(entry.move)) continue;
+                    expect_true_check_state("after a pass and", entry.move);
+                    unmake_move();
+                }
+                unmake_move();
+            }
             ASSERT_TRUE(make_move(legal[random() % legal.size()]));
             ply = 0;
         }
