@@ -10,6 +10,10 @@
 # and status lines, CPU time from the process's own counters (user + system, from
 # /proc/<pid>/stat) between the moment the position is set up and the status line that
 # closes the search.
+# Play against bench: each round also runs Tarkon's own "bench 8" (three searches of the bench
+# position, to depth 8, from empty tables) with the same table sizes, nodes per CPU-second of
+# the whole process, beside Tarkon's analysis speed on the bench position. The trees differ
+# a little: bench sets the position up with its own piece order, setboard from the FEN.
 # Perft: Tarkon's tarkon-perft against Sjeng's "perft", start position depth 6 and Kiwipete
 # depth 5, CPU time of the whole child process.
 # Each figure is the median of the rounds; the ratio is Tarkon's speed over the peer's.
@@ -52,7 +56,7 @@ printf 'HASH=19\nPHASH=16\n' >"$work/tarkon/tarkon.cfg"
 export PEERS_WORK=$work PEERS_SECONDS=$seconds PEERS_ROUNDS=$rounds
 export PEERS_PERFT=$tarkon_perft PEERS_DO_PERFT=${PERFT:-1} PEERS_DO_SEARCH=${SEARCH:-1}
 exec python3 - <<'PYTHON'
-import os, statistics, subprocess, sys, threading, time
+import os, re, statistics, subprocess, sys, threading, time
 
 work = os.environ["PEERS_WORK"]
 seconds = float(os.environ["PEERS_SECONDS"])
@@ -192,6 +196,22 @@ def perft_run(command, stdin_text, expected):
     return expected / (usage.ru_utime + usage.ru_stime)
 
 
+# Tarkon's "bench 8": nodes of its three searches per CPU-second of the whole process.
+def bench_run():
+    proc = subprocess.Popen([os.path.join(work, "tarkon", "tarkon")], stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                            cwd=work)
+    proc.stdin.write("bench 8\nquit\n")
+    proc.stdin.close()
+    out = proc.stdout.read()
+    _, _, usage = os.wait4(proc.pid, 0)
+    proc.returncode = 0
+    found = re.search(r"^Nodes: (\d+)$", out, re.MULTILINE)
+    if not found:
+        sys.exit(f"peers.sh: Tarkon's bench printed no node count:\n{out}")
+    return 3 * int(found.group(1)) / (usage.ru_utime + usage.ru_stime)
+
+
 def mega(x):
     return f"{x / 1e6:.2f} M"
 
@@ -215,6 +235,7 @@ print(f"{seconds:g} s per search, {rounds} rounds", flush=True)
 if os.environ["PEERS_DO_SEARCH"] != "0":
     speed = {name: {p: [] for p, _ in positions} for name, _, _ in engines}
     memory = {name: [] for name, _, _ in engines}
+    bench_speed = []
     for r in range(rounds):
         for pname, fen in positions:
             for name, command, setup in engines:
@@ -223,7 +244,14 @@ if os.environ["PEERS_DO_SEARCH"] != "0":
                 memory[name].append(kb)
                 print(f"round {r + 1} {pname:8} {name:8} {mega(nps)}", file=sys.stderr,
                       flush=True)
+        bench_speed.append(bench_run())
+        print(f"round {r + 1} Tarkon bench 8 {mega(bench_speed[-1])}", file=sys.stderr,
+              flush=True)
     table("Analysis search", [p for p, _ in positions], speed)
+    play = statistics.median(speed["Tarkon"]["bench"])
+    bench = statistics.median(bench_speed)
+    print(f"\nTarkon on the bench position: analysis {mega(play)}, \"bench 8\" {mega(bench)} "
+          f"(play/bench {play / bench:.2f})")
     print("\nPeak resident memory: " +
           ", ".join(f"{name} {max(kb) / 1024:.1f} MB" for name, kb in memory.items()), flush=True)
 
