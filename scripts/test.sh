@@ -11,11 +11,11 @@ bash scripts/install-deps.sh
 find src tools tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARKON_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARKON_WERROR=ON -DTARKON_TESTS=ON
 cmake --build build -j2
 ctest --test-dir build --output-on-failure
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARKON_SANITIZE=ON -DTARKON_WERROR=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTARKON_SANITIZE=ON -DTARKON_WERROR=ON -DTARKON_TESTS=ON
 cmake --build build-asan -j2 --target tarkon tarkon-perft tarkon_tests tarkon-protocol-fuzz
 ctest --test-dir build-asan --output-on-failure
 

@@ -1,8 +1,6 @@
 #include "driver/book.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +12,12 @@
 #include "driver/config.h"
 #include "driver/engine_turn.h"
 #include "platform/clock.h"
-#include "platform/paths.h"
 #include "position/move.h"
 #include "search/search.h"
 
 std::vector<BookRecord> book;
 std::string book_path;
+FileHome book_home = FileHome::none;
 int64_t book_first_record = 0;
 int64_t book_learning_record = -1;
 
@@ -87,31 +85,14 @@ bool find_position() {
 
 }  // namespace
 
-std::string file_beside_executable(const std::string& name) {
-    if (!name.empty() && name[0] == '/') return name;
-    const std::string path = beside_executable(name);
-    // Looked at, never opened: opening a named pipe would wait for a writer.
-    struct stat status;
-    if (stat(path.c_str(), &status) == 0) return path;
-    std::string found = path;
-    if (DIR* dir = opendir(executable_dir().c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (strcasecmp(entry->d_name, name.c_str()) == 0) {
-                found = beside_executable(entry->d_name);
-                break;
-            }
-        closedir(dir);
-    }
-    return found;
-}
-
 void open_book() {
     book.clear();
     in_book = false;
-    book_path = file_beside_executable(book_file_name);
+    book_path = find_book(book_file_name, book_home);
     long size = 0;
     std::vector<BookRecord> records;
-    const BookFile outcome = read_book_file(book_path, records, size);
+    const BookFile outcome =
+        book_path.empty() ? BookFile::missing : read_book_file(book_path, records, size);
     if (outcome == BookFile::unusable) {
         std::fprintf(stderr, "Tarkon: the book %s is not a readable file; playing without it\n",
                      book_path.c_str());
@@ -184,6 +165,16 @@ bool book_listing() {
 
 void book_learn(bool won) {
     if (!learn_result || book_learning_record < 0 || book_path.empty()) return;
+    std::string why;
+    const std::string path = learning_book_path(book_path, book_home, why);
+    if (path.empty()) {
+        std::fprintf(stderr, "Tarkon: the book learns nothing from this game: %s\n", why.c_str());
+        return;
+    }
+    if (path != book_path) {  // from now on the user's copy is the book
+        book_path = path;
+        book_home = FileHome::user;
+    }
     FILE* file = std::fopen(book_path.c_str(), "r+b");
     if (!file) return;
     BookRecord record;

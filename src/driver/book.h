@@ -1,14 +1,16 @@
-// driver/book.h: the opening book, read from the file named by the BOOK setting beside
-// the executable (the records are described in driver/book_format.h).
+// driver/book.h: the opening book, read from the file named by the BOOK setting, found as
+// driver/files.h says (the records are described in driver/book_format.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "driver/book_format.h"
+#include "driver/files.h"
 
 extern std::vector<BookRecord> book;  // the book's records, read at every "new"
 extern std::string book_path;         // the file they came from
+extern FileHome book_home;            // and where it lies: learning never writes an installed one
 extern int64_t book_first_record;     // first record of the position last looked up
 extern int64_t book_learning_record;  // record of the last real choice, -1 for none
 
@@ -23,10 +25,6 @@ void forget_book_learning();
 // Prints the book moves of the current position, one line each; false when it has none.
 bool book_listing();
 // Teaches the book the game's outcome for the last real choice: a win raises its weight, a
-// loss lowers it, and the record is written back into the file.
+// loss lowers it, and the record is written back into the file (into the user's copy of
+// an installed book, made by the first lesson).
 void book_learn(bool won);
-
-// A file's path: beside the executable unless the name is absolute. When no file has the
-// name, one whose name differs only in letter case is taken (names in the configuration
-// are read in upper case).
-std::string file_beside_executable(const std::string& name);

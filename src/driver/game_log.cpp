@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/book.h"
 #include "driver/command_loop.h"
 #include "driver/engine_turn.h"
+#include "driver/files.h"
 #include "position/board.h"
 #include "position/makemove.h"
 #include "position/move.h"
@@ -58,9 +58,14 @@ std::string game_record() {
 
 void write_game_record() {
     unmake_to_root();
-    const std::string path = file_beside_executable(log_file_name);
     const std::string text = game_record();
     game_result = RESULT_LOGGED;
+    std::string why;
+    const std::string path = game_log_path(log_file_name, why);
+    if (path.empty()) {
+        std::fprintf(stderr, "Tarkon: the game is not logged: %s\n", why.c_str());
+        return;
+    }
     FILE* file = std::fopen(path.c_str(), "a");
     if (!file) {
         std::fprintf(stderr, "Tarkon: cannot open the game log %s: %s\n", path.c_str(),

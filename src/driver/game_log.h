@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-extern std::string log_file_name;  // "tarkon.log"; beside the executable unless absolute
+extern std::string log_file_name;  // "tarkon.log"; placed as driver/files.h says unless absolute
 
 // Appends the game on the undo stack to the log and marks it written (RESULT_LOGGED). A
 // log that cannot be written costs one line on standard error, never the game.

@@ -5,10 +5,10 @@
 
 #include "driver/command_loop.h"
 #include "driver/config.h"
+#include "driver/files.h"
 #include "driver/suite.h"
 #include "eval/pawn_hash.h"
 #include "platform/input.h"
-#include "platform/paths.h"
 #include "position/board.h"
 #include "search/tt.h"
 
@@ -25,14 +25,15 @@ constexpr const char* usage_text =
     "                           the REPORT file when named\n"
     "  tarkon --help            this text\n"
     "  tarkon --version         the version\n"
-    "Settings are read from tarkon.cfg beside the executable, one KEY=value a line\n"
-    "(HASH, PHASH, BOOK, LOG, ...; see the README).\n";
+    "Settings are read from tarkon.cfg, one KEY=value a line (HASH, PHASH, BOOK, LOG, ...;\n"
+    "see tarkon(6) or the README).\n";
 
 }  // namespace
 
 int run_engine(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::fputs(usage_text, stdout);
+        std::fputs(file_search_order().c_str(), stdout);
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--version") {
@@ -44,8 +45,7 @@ int run_engine(int argc, char** argv) {
     set_default_settings();
 
     // The configuration file is optional: without it the defaults stand, silently.
-    if (FILE* config = std::fopen(beside_executable("tarkon.cfg").c_str(), "r"))
-        read_config(config);
+    if (FILE* config = open_config()) read_config(config);
 
     // The sizes are printed from the masks, so one entry short of what is allocated.
     std::printf("Tarkon v0.90\n");

@@ -201,3 +201,79 @@ TEST(book_process, a_book_name_that_is_no_regular_file_means_no_book) {
         EXPECT_NE(end.err.find("not a readable file"), std::string::npos) << end.err;
     }
 }
+
+// Without a tarkon.cfg beside it the engine reads the user's, finds the user's book and
+// writes its log and lessons into the user's directories; a tarkon.cfg beside it comes
+// first and keeps everything beside it, as in a build folder.
+TEST(file_places, configuration_beside_the_executable_then_the_users) {
+    struct config_case {
+        const char* beside;  // tarkon.cfg beside the executable, nullptr for none
+        const char* users;   // home/.config/tarkon/tarkon.cfg, nullptr for none
+        const char* hash_line;
+    };
+    const config_case cases[] = {
+        {nullptr, nullptr, "hash size=6291444"},
+        {nullptr, "HASH=12\n", "hash size=49140"},
+        {"HASH=13\n", "HASH=12\n", "hash size=98292"},
+        {"; nothing\n", "HASH=12\n", "hash size=6291444"},  // the first file found is the one
+    };
+    for (const config_case& c : cases) {
+        SCOPED_TRACE(c.hash_line);
+        engine_process engine;
+        if (c.users) engine.files = {{"home/.config/tarkon/tarkon.cfg", c.users}};
+        ASSERT_TRUE(start_engine(engine, c.beside));
+        const engine_result run = finish_engine(engine);
+        ASSERT_GE(run.lines.size(), 2u);
+        EXPECT_EQ(run.lines[1], c.hash_line);
+        EXPECT_EQ(run.exit_code, 0);
+    }
+}
+
+TEST(file_places, the_users_book_learns_in_place_and_the_log_goes_to_the_state_directory) {
+    engine_process engine;
+    engine.keep_dir = true;
+    engine.files = {{"home/.config/tarkon/tarkon.cfg", "LOG=1\nLEARNRESULT=1\n"},
+                    {"home/.local/share/tarkon/tarkon.bk5", start_book()}};
+    ASSERT_TRUE(start_conversation(engine));
+    const size_t from = engine.out.size();
+    send_input(engine, "new\nwhite\ngo\n");
+    ASSERT_TRUE(wait_for_output(engine, "move ", 20000, from));
+    converse(engine, "");
+    const bool e4 = engine.out.find("move e2e4", from) != std::string::npos;
+    converse(engine, "result 1-0 {White mates}\n");
+    send_input(engine, "quit\n");
+    const engine_result end = finish_engine(engine, true);
+    EXPECT_EQ(end.exit_code, 0);
+    EXPECT_EQ(end.err, "");
+    const std::string bytes = read_file(engine.dir + "/home/.local/share/tarkon/tarkon.bk5");
+    const std::string log = read_file(engine.dir + "/home/.local/state/tarkon/tarkon.log");
+    const bool log_beside = std::filesystem::exists(engine.dir + "/tarkon.log");
+    remove_dir(engine.dir);
+    ASSERT_EQ(bytes.size(), 24u);
+    BookRecord records[3];
+    std::memcpy(records, bytes.data(), 24);
+    EXPECT_EQ(records[0].weight, e4 ? 31 : 30);
+    EXPECT_EQ(records[1].weight, e4 ? 20 : 21);
+    EXPECT_NE(log.find(std::string(e4 ? " 1. e2e4" : " 1. d2d4") + " 1-0 {white wins}\n"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(log_beside);
+}
+
+// The configuration reads its values in upper case; an absolute book path is still found
+// when only the letter case differs, directory by directory.
+TEST(file_places, an_absolute_book_path_from_the_configuration) {
+    char dir_template[] = "/tmp/tarkon-Books-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string dir = dir_template;
+    {
+        std::ofstream file(dir + "/My.bk5", std::ios::binary);
+        file << start_book();
+    }
+    engine_process engine;
+    const std::string config = "BOOK=" + dir + "/My.bk5\n";
+    ASSERT_TRUE(start_conversation(engine, config.c_str()));
+    EXPECT_EQ(converse(engine, "new\nbk\n"), start_listing);
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    remove_dir(dir);
+}

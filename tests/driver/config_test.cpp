@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "support/engine_process.h"
@@ -73,16 +74,15 @@ static void read_config_text(const std::string& text) {
     read_config(file);
 }
 
-TEST(read_config, defaults_stand_without_lines) {
-    defaults_afterwards restore;
-    read_config_text("; nothing but a comment\n\n");
+// Every setting at its default; the book's name as the file gives it.
+static void expect_defaults(const std::string& book_name = "tarkon.bk5") {
     EXPECT_EQ(lazy_margin, 150);
     EXPECT_EQ(draw_value, 0);
     EXPECT_FALSE(ics_mode);
     EXPECT_EQ(draw_margin, 1);
     EXPECT_EQ(draw_moves, 5);
     EXPECT_EQ(razor_depth, 6);
-    EXPECT_EQ(book_file_name, "tarkon.bk5");
+    EXPECT_EQ(book_file_name, book_name);
     EXPECT_EQ(razor_value, 750);
     EXPECT_EQ(aspiration_window, 25);
     EXPECT_EQ(operator_time, 0);
@@ -95,6 +95,35 @@ TEST(read_config, defaults_stand_without_lines) {
     EXPECT_EQ(pawn_hash_mask, 65535u);
     EXPECT_EQ(capture_margin, 300);
     EXPECT_FALSE(test_suite_mode);
+}
+
+TEST(read_config, defaults_stand_without_lines) {
+    defaults_afterwards restore;
+    read_config_text("; nothing but a comment\n\n");
+    expect_defaults();
+}
+
+// The sample installed with the program changes nothing as it is, and names every key
+// with its default: with the comment marks taken off its key lines it still changes
+// nothing (but the book's name, which the reader upper-cases).
+TEST(read_config, the_installed_sample_holds_every_key_at_its_default) {
+    defaults_afterwards restore;
+    std::ifstream file(TARKON_SOURCE_DIR "/dist/tarkon.cfg");
+    ASSERT_TRUE(file);
+    std::string sample, uncommented, line;
+    int keys = 0;
+    while (std::getline(file, line)) {
+        sample += line + "\n";
+        const bool key_line = line.size() > 1 && line[0] == ';' && line[1] >= 'A' &&
+                              line[1] <= 'Z' && line.find('=') != std::string::npos;
+        keys += key_line;
+        uncommented += (key_line ? line.substr(1) : line) + "\n";
+    }
+    EXPECT_EQ(keys, 17);  // every key the reader knows
+    read_config_text(sample);
+    expect_defaults();
+    read_config_text(uncommented);
+    expect_defaults("TARKON.BK5");
 }
 
 TEST(read_config, every_key_sets_its_setting) {

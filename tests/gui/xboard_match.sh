@@ -2,12 +2,19 @@
 # Plays two fast games in xboard, on a virtual display, between Tarkon and fairymax, and
 # checks the saved games: each must end with a result, and none by an illegal move, a
 # forfeit on time, a crash or a false claim. With "uci", xboard talks to Tarkon through
-# the polyglot adapter, which speaks UCI to it.
+# the polyglot adapter, which speaks UCI to it. With "package", the first argument is
+# the Debian package: it is unpacked into a throwaway root and one game is played with
+# the command of its xboard plugin file, found on the PATH as an installed engine is;
+# where a private mount namespace can be had and the user has no xboard settings of their
+# own (xboard compares their age with the plugin files'), xboard reads that root's plugin
+# files as its own and must list Tarkon among its engines by itself.
 #   xboard_match.sh <path of the tarkon binary> [uci]
+#   xboard_match.sh <tarkon_*.deb, or the directory that holds it> package
 set -euo pipefail
 
 engine=$1
 protocol=${2:-xboard}
+games=2
 xboard=$(command -v xboard || echo /usr/games/xboard)
 fairymax=$(command -v fairymax || echo /usr/games/fairymax)
 polyglot=$(command -v polyglot || echo /usr/games/polyglot)
@@ -19,28 +26,56 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$engine" "$work/tarkon"
-command="$work/tarkon"
-if [[ "$protocol" == uci ]]; then
-    command="$polyglot -noini -ec $work/tarkon -ed $work -log true -lf $work/polyglot.log"
+launch=()
+settings=(-saveSettingsOnExit false)
+if [[ "$protocol" == package ]]; then
+    [[ -d $engine ]] && engine=$(ls "$engine"/tarkon_*.deb | head -1)
+    dpkg-deb -x "$engine" "$work/root"
+    command=$(sed -n 2p "$work/root/usr/share/games/plugins/xboard/tarkon.eng")
+    export PATH="$work/root/usr/games:$PATH"
+    games=1
+    user_settings="$(getent passwd "$(id -u)" | cut -d: -f6)/.xboardrc"
+    if [[ ! -e $user_settings ]] && unshare -m true 2>/dev/null; then
+        cp -r /usr/share/games/plugins "$work/plugins"
+        cp -r "$work/root/usr/share/games/plugins/." "$work/plugins"
+        launch=(unshare -m --propagation private sh -c
+                'mount --bind "$0" /usr/share/games/plugins && exec "$@"' "$work/plugins")
+        settings=(-saveSettingsOnExit true -saveSettingsFile "$work/xboardrc")
+    fi
+else
+    cp "$engine" "$work/tarkon"
+    command="$work/tarkon"
+    if [[ "$protocol" == uci ]]; then
+        command="$polyglot -noini -ec $work/tarkon -ed $work -log true -lf $work/polyglot.log"
+    fi
 fi
 
-timeout 900 xvfb-run -a "$xboard" -fcp "$command" -fd "$work" -scp "$fairymax" -sd "$work" \
-    -mg 2 -tc 0:15 -inc 0 -sgf "$work/games.pgn" -xponder -xexit \
-    -saveSettingsOnExit false -noGUI -soundProgram true >"$work/xboard.log" 2>&1 || {
+timeout 900 "${launch[@]}" xvfb-run -a "$xboard" -fcp "$command" -fd "$work" \
+    -scp "$fairymax" -sd "$work" -mg "$games" -tc 0:15 -inc 0 -sgf "$work/games.pgn" \
+    -xponder -xexit "${settings[@]}" -noGUI -soundProgram true >"$work/xboard.log" 2>&1 || {
     echo "xboard failed:"
     cat "$work/xboard.log"
     exit 1
 }
+if ((${#launch[@]} > 0)); then
+    # xboard's automatic installation added the engines whose plugin files are new to it.
+    if ! sed -n '/^-firstChessProgramNames/,/^}/p' "$work/xboardrc" | grep -qx 'tarkon'; then
+        echo "xboard did not list Tarkon from its plugin file:"
+        sed -n '/^-firstChessProgramNames/,/^}/p' "$work/xboardrc"
+        exit 1
+    fi
+    echo "xboard lists Tarkon from its plugin file"
+fi
 
+expected=$games
 games=$(grep -c '^\[Result ' "$work/games.pgn" || true)
 decided=$(grep -cE '^\[Result "(1-0|0-1|1/2-1/2)"\]' "$work/games.pgn" || true)
 # The comment before each final result says how the game ended.
 endings=$(grep -oE '\{[^}]*\} *(1-0|0-1|1/2-1/2|\*) *$' "$work/games.pgn" || true)
 echo "games: $games, decided: $decided"
 echo "$endings"
-if [[ "$games" -ne 2 || "$decided" -ne 2 ]]; then
-    echo "expected two finished games"
+if [[ "$games" -ne $expected || "$decided" -ne $expected ]]; then
+    echo "expected $expected finished games"
     cat "$work/games.pgn"
     exit 1
 fi
@@ -50,4 +85,4 @@ if grep -qiE 'illegal|time|forfeit|crash|false|exit|disconnect|unexpected|invali
     [[ -f "$work/polyglot.log" ]] && tail -50 "$work/polyglot.log"
     exit 1
 fi
-echo "both games ended soundly"
+echo "every game ended soundly"

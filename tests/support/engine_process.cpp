@@ -48,12 +48,14 @@ bool start_engine(engine_process& engine, const char* config, const std::vector<
         fs::remove_all(engine.dir, error);
         return false;
     }
-    for (const auto& [name, bytes] : engine.files)
+    for (const auto& [name, bytes] : engine.files) {
+        fs::create_directories(fs::path(engine.dir + "/" + name).parent_path(), error);
         if (!write_file(engine.dir + "/" + name, bytes)) {
             ADD_FAILURE() << "cannot write " << name;
             fs::remove_all(engine.dir, error);
             return false;
         }
+    }
     for (const std::string& name : engine.dirs)
         fs::create_directory(engine.dir + "/" + name, error);
     for (const std::string& name : engine.fifos) mkfifo((engine.dir + "/" + name).c_str(), 0600);
@@ -74,6 +76,18 @@ bool start_engine(engine_process& engine, const char* config, const std::vector<
     for (std::string& a : arg_text) argv.push_back(a.data());
     argv.push_back(nullptr);
     rlimit limit = {rlim_t(address_space_limit), rlim_t(address_space_limit)};
+    // The engine looks for its files in the user's directories too: a home of its own
+    // inside the temporary directory keeps the tester's files out of the test and the
+    // test's out of the tester's home.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; variable++) {
+        const std::string text = *variable;
+        if (text.rfind("HOME=", 0) != 0 && text.rfind("XDG_", 0) != 0) environment.push_back(text);
+    }
+    environment.push_back("HOME=" + engine.dir + "/home");
+    std::vector<char*> envp;
+    for (std::string& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
 
     pid_t pid = fork();
     if (pid == 0) {
@@ -81,7 +95,7 @@ bool start_engine(engine_process& engine, const char* config, const std::vector<
             _exit(127);
         if (chdir(engine.dir.c_str()) != 0) _exit(127);
         if (address_space_limit > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(in_pipe[0]);

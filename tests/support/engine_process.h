@@ -1,5 +1,6 @@
 // support/engine_process.h: runs the real engine binary as a GUI would, over pipes, in a
-// fresh temporary directory that also holds its "tarkon.cfg".
+// fresh temporary directory that also holds its "tarkon.cfg" and, as "home", the HOME of
+// its environment (no XDG variables are passed on).
 #pragma once
 #include <sys/types.h>
 
@@ -19,9 +20,10 @@ struct engine_process {
     size_t answered = 0;    // length of out already handed to the conversation
     bool keep_dir = false;  // leave the temporary directory for the test to look into
     int next_ping = 900000;
-    std::vector<std::pair<std::string, std::string>> files;  // name and bytes to put beside it
-    std::vector<std::string> dirs;                           // empty directories to make beside it
-    std::vector<std::string> fifos;                          // named pipes to make beside it
+    std::vector<std::pair<std::string, std::string>>
+        files;                       // path below dir and bytes to put there
+    std::vector<std::string> dirs;   // empty directories to make beside it
+    std::vector<std::string> fifos;  // named pipes to make beside it
 };
 
 struct engine_result {
