@@ -12,7 +12,7 @@
 #include <random>
 
 #include "driver/config.h"
-#include "driver/engine_turn.h"
+#include "driver/xboard_output.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "position/move.h"
@@ -22,6 +22,7 @@ std::vector<BookRecord> book;
 std::string book_path;
 int64_t book_first_record = 0;
 int64_t book_learning_record = -1;
+int32_t learn_score = 0;
 
 namespace {
 

@@ -9,11 +9,15 @@
 #include "driver/command_queue.h"
 #include "driver/config.h"
 #include "driver/engine_turn.h"
+#include "driver/game.h"
 #include "driver/game_log.h"
 #include "driver/search_input.h"
 #include "driver/uci.h"
+#include "driver/version.h"
+#include "driver/xboard_output.h"
 #include "eval/eval.h"
 #include "eval/pawn_hash.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/text.h"
@@ -26,16 +30,7 @@
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
-int32_t engine_side = BLACK;
-int32_t game_result = GAME_RUNNING;
-bool ponder_enabled = false;
 bool fritz_mode = false;
-bool draw_offered = false;
-std::string opponent_name;
-int32_t moves_per_control = 0;
-bool sudden_death = false;
-int32_t increment = 0;
-int32_t opponent_time = 0;
 
 namespace {
 
@@ -43,10 +38,6 @@ namespace {
 enum class Next { go_on, quit, uci };
 
 bool think_now = false;  // the engine may take its turn once no command is queued
-
-bool is_end_of_input(const std::string& line) {
-    return line.size() == 1 && line[0] == end_of_input_char && stdin_ended();
-}
 
 // The argument of a command: the text from the second character after the keyword's
 // first occurrence, the keyword being followed by one blank.
@@ -63,28 +54,8 @@ void read_number(const std::string& text, int32_t& value) { convert_number(text,
 bool read_clock(const std::string& text, int32_t& clock) {
     int32_t value;
     if (!convert_number(text, value)) return false;
-    constexpr int32_t limit = 1000000000;
-    clock = value > limit ? limit : value < -limit ? -limit : value;
+    clock = int32_t(clamp_to_clock_limit(value));
     return true;
-}
-
-void clear_tables() {
-    clear_tt();
-    clear_pawn_hash();
-}
-
-// The start position with the driver's per-game resets; a game that keeps the tables
-// (fritz mode) keeps the figures of the undo stack too.
-void start_game(bool keep_tables) {
-    set_start_position();
-    if (!keep_tables) {
-        clear_undo_stack();
-        clear_tables();
-    }
-    draw_offered = false;
-    draw_offer_count = 0;
-    open_book();
-    gen_root_moves();
 }
 
 // A game that ended while the engine was not to move has not reached the loop's top: log
@@ -97,13 +68,13 @@ void new_game() {
     log_finished_game();
     game_result = GAME_RUNNING;
     start_game(fritz_mode);
-    if (analyze_mode) {
+    if (limits.analyze_mode) {
         engine_side = NO_SIDE;
     } else {
         search_interrupted = false;
         engine_side = BLACK;
     }
-    if (ics_mode) print_line("*whisper Hello from Tarkon v0.90!");
+    if (ics_mode) print_line("*whisper Hello from Tarkon v" + engine_version + "!");
 }
 
 // "level MPS BASE INC". BASE is whole minutes, or minutes and seconds as "M:SS"; a field
@@ -139,7 +110,7 @@ void set_level(const std::string& line) {
     moves_per_control = moves;
     sudden_death = moves == 0;
     capture_margin = minutes < 15 ? 300 : 100;
-    own_time = (minutes * 60 + seconds) * 100;
+    limits.own_time = (minutes * 60 + seconds) * 100;
     if (sudden_death) {
         convert_number(inc, inc_seconds);
         increment = inc_seconds;
@@ -192,20 +163,16 @@ void set_side_to_move(int32_t new_side, int32_t new_engine_side) {
 
 void set_up_board(const std::string& line) {
     log_finished_game();
-    if (!set_board(line.substr(line.find("setboard ") + 9))) {
+    if (!set_up_position(line.substr(line.find("setboard ") + 9))) {
         print_line("tellusererror Illegal position");
         return;
     }
-    clear_tables();
-    gen_root_moves();
+    print_set_up_figures();
     // Analysis goes on with the new position; otherwise the engine waits to be told.
-    engine_side = analyze_mode ? side : NO_SIDE;
+    engine_side = limits.analyze_mode ? side : NO_SIDE;
 }
 
-void show_score() {
-    mate_mode = false;
-    print_line("telluser " + std::to_string(evaluate(-mate_score, mate_score)));
-}
+void show_score() { print_line("telluser " + std::to_string(evaluate(-mate_score, mate_score))); }
 
 void try_moves() {
     gen_root_moves();
@@ -213,7 +180,6 @@ void try_moves() {
         if (!make_move(move_stack[i].move)) continue;
         std::fputs("telluser ", stdout);
         print_move(move_stack[i].move);
-        mate_mode = false;
         print_line(" " + std::to_string(evaluate(-mate_score, mate_score)));
         unmake_move();
     }
@@ -336,22 +302,6 @@ Next edit_mode() {
     return Next::go_on;
 }
 
-// Takes back the game's last move. "white" and "black" may have changed the side to move
-// since it was made, so the mover is read from the board: the position before the move
-// comes back whole, with its side to move.
-void take_back_move() {
-    const int32_t mover = cell_colour(board[move_to(undo_stack[game_ply - 1].move)]);
-    side = 1 - mover;
-    xside = mover;
-    unmake_move();
-}
-
-bool looks_like_a_move(const std::string& line) {
-    return (line.size() == 4 || line.size() == 5) && line[0] >= 'a' && line[0] <= 'h' &&
-           line[1] >= '1' && line[1] <= '8' && line[2] >= 'a' && line[2] <= 'h' && line[3] >= '1' &&
-           line[3] <= '8';
-}
-
 // The opponent's move in coordinate text, matched against the root list.
 void opponent_move(const std::string& line) {
     const Move found = find_root_move(line);
@@ -359,10 +309,9 @@ void opponent_move(const std::string& line) {
         print_line("Illegal move (game too long): " + line);
         return;
     }
-    if (found && make_move(found)) {
-        undo_stack[game_ply - 1].move_score = 0;
+    if (found && play_move(found)) {
         gen_root_moves();
-        if (analyze_mode) engine_side = side;
+        if (limits.analyze_mode) engine_side = side;
         if (engine_side == side) think_now = true;
         return;
     }
@@ -414,7 +363,7 @@ Next interpret(const std::string& line) {
         read_number(argument(line, "bench"), depth);
         engine_side = NO_SIDE;
         // The benchmark searches to its own limits, never as an endless analysis.
-        analyze_mode = false;
+        limits.analyze_mode = false;
         bench(depth < 1 ? 1 : depth);
         if (quit_requested) return Next::quit;
     } else if (contains(line, "setboard ")) {
@@ -424,7 +373,7 @@ Next interpret(const std::string& line) {
     } else if (contains(line, "otim")) {
         read_clock(argument(line, "otim"), opponent_time);
     } else if (contains(line, "time")) {
-        if (read_clock(argument(line, "time"), own_time)) opponent_time = own_time;
+        if (read_clock(argument(line, "time"), limits.own_time)) opponent_time = limits.own_time;
     } else if (line == "go") {
         engine_side = side;
         think_now = true;
@@ -441,7 +390,7 @@ Next interpret(const std::string& line) {
         if (game_ply > 0) {
             take_back_move();
             gen_root_moves();
-            if (analyze_mode) engine_side = side;
+            if (limits.analyze_mode) engine_side = side;
         }
     } else if (contains(line, "remove")) {
         if (game_ply >= 2) {
@@ -453,13 +402,13 @@ Next interpret(const std::string& line) {
         const Next next = edit_mode();
         gen_root_moves();
         return next;
-    } else if (analyze_mode && contains(line, "exit")) {
-        analyze_mode = false;
+    } else if (limits.analyze_mode && contains(line, "exit")) {
+        limits.analyze_mode = false;
         gen_root_moves();
         engine_side = NO_SIDE;
         think_now = false;
     } else if (contains(line, "analyze")) {
-        analyze_mode = true;
+        limits.analyze_mode = true;
         engine_side = side;
         think_now = true;
     } else if (contains(line, "ping")) {
@@ -496,30 +445,11 @@ Next read_commands() {
 
 }  // namespace
 
-Move find_root_move(const std::string& text) {
-    if (text.size() < 4) return 0;
-    const Square from = square_of(text[0] - 'a' + 1, text[1] - '0');
-    const Square to = square_of(text[2] - 'a' + 1, text[3] - '0');
-    for (int i = list_start[0]; i < list_end[0]; i++) {
-        const Move move = move_stack[i].move;
-        if (move_from(move) != from || move_to(move) != to) continue;
-        if (move_flags(move) & FLAG_PROMOTION) {
-            const char letter = text.size() > 4 ? upper_case(text.substr(4, 1))[0] : '\0';
-            if (letter != piece_letters[move_promotion(move)]) continue;
-        }
-        return move;
-    }
-    return 0;
-}
-
 void command_loop() {
     install_search_hooks();
     input_waiting();
     print_line("");
-    time_budget = 300000;
-    max_depth = no_depth_limit;
-    time_factor = 19;
-    own_time = 100000;
+    limits = SearchLimits{};
     opponent_name.clear();
     start_game(false);
     search_interrupted = false;
@@ -527,8 +457,6 @@ void command_loop() {
     engine_score = 0;
     learn_score = 0;
     ponder_enabled = false;
-    analyze_mode = false;
-    pondering = false;
     game_result = GAME_RUNNING;
 
     for (;;) {

@@ -9,7 +9,6 @@
 #include "eval/terms.h"
 
 int32_t lazy_margin = 150;
-bool mate_mode = false;
 bool endgame_phase = false;
 uint8_t pawn_files[10][2];
 
@@ -205,8 +204,6 @@ void scan_pawn_files() {
 }
 
 Score evaluate(Score alpha, Score beta) {
-    if (mate_mode) return 0;
-
     const int32_t mw = material[WHITE], mb = material[BLACK];
     const int32_t pw = pawn_material[WHITE], pb = pawn_material[BLACK];
     endgame_phase = mw <= endgame_material || mb <= endgame_material;

@@ -5,8 +5,6 @@
 #include "position/board.h"
 
 extern int32_t lazy_margin;  // EARLYEVAL: margin of the early exit, 0 off
-extern bool mate_mode;       // set by the search once it has seen a mate score: positional
-                             // scores then no longer matter and evaluate() returns 0
 
 // Scratch state of the evaluation running now, read by the terms and endgame routines.
 extern bool endgame_phase;         // one side has no more than endgame_material of pieces
