@@ -6,6 +6,7 @@
 #include "driver/book.h"
 #include "driver/command_queue.h"
 #include "driver/game.h"
+#include "driver/xboard_commands.h"
 #include "driver/xboard_output.h"
 #include "platform/input.h"
 #include "platform/text.h"
@@ -59,20 +60,20 @@ bool poll_commands() {
             abort_search = true;
             return true;
         }
-        if (line == "?") {
+        if (during_search_is(DuringSearch::move_now, line)) {
             if (pv_table[0][0] == 0) return false;
             abort_search = true;
             return true;
         }
-        if (contains(line, "result") || contains(line, "new")) {
+        if (during_search_is(DuringSearch::ends_search, line)) {
             if (contains(line, "time")) forget_book_learning();
             search_interrupted = true;
             abort_search = true;
             return true;
         }
-        if (contains(line, "draw")) {
+        if (during_search_is(DuringSearch::offers_draw, line)) {
             draw_offered = true;
-        } else if (contains(line, "quit")) {
+        } else if (during_search_is(DuringSearch::quits, line)) {
             quit_requested = true;
             abort_search = true;
             return true;
@@ -82,14 +83,12 @@ bool poll_commands() {
         // A ping waits for its pong and "bk" for its listing: the loop answers them, then
         // analysis goes on. A new position from "setboard" is analysed in its turn, and
         // "bench" leaves analysis as it does between searches.
-        if (contains(line, "exit") || contains(line, "undo") || contains(line, "new") ||
-            contains(line, "edit") || contains(line, "ping") || contains(line, "setboard ") ||
-            line == "bk" || contains(line, "bench")) {
+        if (during_search_is(DuringSearch::ends_analysis, line)) {
             search_interrupted = true;
             abort_search = true;
             return true;
         }
-        if (line == ".") {
+        if (during_search_is(DuringSearch::status, line)) {
             drop_last_queued_line();
             report(SearchEvent::status, SearchReport{});
         } else if (names_a_root_move(line)) {
