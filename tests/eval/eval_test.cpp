@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/config.h"
+#include "eval/pawn_files.h"
 #include "eval/pawn_hash.h"
 #include "search/search.h"
 #include "support/position_support.h"
