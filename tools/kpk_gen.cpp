@@ -2,7 +2,7 @@
 //   tarkon-kpkgen <output.cpp>
 //
 // The engine library compiles the output, so this program stands alone on the standard
-// library and repeats the table layout of eval/pawns.h by hand.
+// library and repeats the table layout of eval/kp_endings.h by hand.
 //
 // A win means that the side with the pawn can force the pawn through to a queen that the
 // lone king cannot take at once, whatever the defence. White has the pawn and it moves
@@ -156,7 +156,7 @@ bool write_table(const char* path) {
                  "the pawn wins.\n"
                  "// Wins: %d of %d legal positions with the pawn side to move, %d of %d with "
                  "the lone king to move.\n"
-                 "#include \"eval/pawns.h\"\n\n"
+                 "#include \"eval/kp_endings.h\"\n\n"
                  "const uint8_t kpk_table[kpk_table_size] = {\n",
                  wins[0], legal[0], wins[1], legal[1]);
     for (int i = 0; i < table_bytes; i++)

@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "driver/book.h"
-#include "eval/pawn_hash.h"
+#include "driver/game.h"
 #include "platform/clock.h"
 #include "position/board.h"
 #include "position/makemove.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -45,14 +44,13 @@ constexpr int32_t bench_slots_64[64] = {
 void bench(int depth) {
     in_book = false;
     set_up_position(bench_cells_64, bench_slots_64, WHITE, 0);
-    time_budget = 100000;
-    max_depth = depth;
-    fixed_time = true;
+    limits.time_budget = 100000;
+    limits.max_depth = depth;
+    limits.fixed_time = true;
 
     int32_t best_time = 0;
     for (int run = 0; run < 3; run++) {
-        clear_tt();
-        clear_pawn_hash();
+        clear_tables();
         think();
         unmake_to_root();
         const int32_t time = tick_count() - search_start;
@@ -63,11 +61,11 @@ void bench(int depth) {
     if (best_time != 0) {
         std::printf("Nodes per second: %lld\n",
                     (long long)(double(node_count) * 1000.0 / double(best_time)));
-        max_depth = no_depth_limit;
+        limits.max_depth = no_depth_limit;
     } else {
         std::printf("(invalid)\n");
     }
     // The benchmark's fixed search must not carry over into the game.
-    fixed_time = false;
+    limits.fixed_time = false;
     std::fflush(stdout);
 }

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "driver/config.h"
-#include "driver/engine_turn.h"
+#include "driver/xboard_output.h"
 #include "platform/clock.h"
 #include "position/move.h"
 #include "search/search.h"
@@ -20,6 +20,7 @@ std::string book_path;
 FileHome book_home = FileHome::none;
 int64_t book_first_record = 0;
 int64_t book_learning_record = -1;
+int32_t learn_score = 0;
 
 namespace {
 

@@ -13,6 +13,7 @@ extern std::string book_path;         // the file they came from
 extern FileHome book_home;            // and where it lies: learning never writes an installed one
 extern int64_t book_first_record;     // first record of the position last looked up
 extern int64_t book_learning_record;  // record of the last real choice, -1 for none
+extern int32_t learn_score;           // first score after leaving the book, for learning
 
 // Reads the book afresh for a new game and seeds the random choice; a missing book means
 // none, a damaged one is used as far as it is sound (with a line on standard error).

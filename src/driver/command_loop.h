@@ -1,38 +1,8 @@
-// driver/command_loop.h: the conversation with the GUI over standard input and output,
-// and the game state it keeps.
+// driver/command_loop.h: the xboard conversation with the GUI over standard input and
+// output; the commands are the table of driver/xboard_commands.h, the game they play is
+// kept in driver/game.h.
 #pragma once
-#include <cstdint>
-#include <string>
-
-#include "position/board.h"
-
-constexpr int32_t NO_SIDE = 6;  // engine_side when the engine plays neither colour
-
-extern int32_t engine_side;  // colour the engine plays, or NO_SIDE
-// How the game stands, for the log.
-enum : int32_t {
-    RESULT_LOGGED = -1,  // the game has been written to the log
-    GAME_RUNNING = 0,
-    WHITE_WON = 1,
-    BLACK_WON = 2,
-    GAME_DRAWN = 3,
-    RESULT_UNKNOWN = 4,  // a "result" command without a score the engine knows
-};
-
-extern int32_t game_result;        // one of the results above
-extern bool ponder_enabled;        // "hard": the engine may think on the opponent's time
-extern bool fritz_mode;            // "fritz": "new" keeps the tables, "reset" clears them
-extern bool draw_offered;          // the opponent offered a draw not answered yet
-extern std::string opponent_name;  // from "name"
-extern int32_t moves_per_control;  // moves per time control, 0 for the whole game
-extern bool sudden_death;          // moves_per_control is 0
-extern int32_t increment;          // seconds added per move in a sudden-death game
-extern int32_t opponent_time;      // opponent's clock, centiseconds
-// The engine's own clock, own_time, is kept in search/timecontrol.h: the search reads it.
 
 // Runs until "quit" or the end of standard input. A first command "uci" hands the whole
 // conversation to the UCI loop instead.
 void command_loop();
-// The move of the root list that coordinate text names (e2e4, e7e8q: the promotion
-// letter in either case), 0 when none does. Characters after those used are ignored.
-Move find_root_move(const std::string& text);

@@ -9,17 +9,13 @@ int32_t draw_value = 0;
 bool ics_mode = false;
 int32_t draw_margin = 1;
 int32_t draw_moves = 5;
-int32_t razor_depth = 6;
 std::string book_file_name = "tarkon.bk5";
-int32_t razor_value = 750;
 bool log_enabled = false;
 bool never_ponder = false;
 bool resign_allowed = true;
 bool learn_result = false;
-bool test_suite_mode = false;
 
 void set_default_settings() {
-    test_suite_mode = false;
     resign_allowed = true;
     capture_margin = 300;
     resign_value = short_mate;
@@ -33,8 +29,6 @@ void set_default_settings() {
     // The rest start from their initial values in a fresh process; setting them here too
     // makes this a full reset.
     lazy_margin = 150;
-    razor_depth = 6;
-    razor_value = 750;
     aspiration_window = 25;
     operator_time = 0;
     learn_result = false;
@@ -133,13 +127,13 @@ static void apply_config_line(std::string line) {
         set_number(value, draw_margin);
     else if (has_key(line, "DRAWMOVES=", value))
         set_number(value, draw_moves);
-    else if (has_key(line, "RAZORDEPTH=", value))
-        set_number(value, razor_depth);
-    else if (has_key(line, "BOOK=", value))
+    else if (has_key(line, "RAZORDEPTH=", value)) {
+        // Accepted for old configuration files; the search does not razor.
+    } else if (has_key(line, "BOOK=", value))
         book_file_name = value;
-    else if (has_key(line, "RAZORVALUE=", value))
-        set_number(value, razor_value);
-    else if (has_key(line, "ASPIRATIONWINDOWSIZE=", value))
+    else if (has_key(line, "RAZORVALUE=", value)) {
+        // Accepted for old configuration files, like RAZORDEPTH.
+    } else if (has_key(line, "ASPIRATIONWINDOWSIZE=", value))
         set_number(value, aspiration_window);
     else if (has_key(line, "OPERATORTIME=", value))
         set_seconds(value, operator_time);

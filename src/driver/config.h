@@ -19,14 +19,11 @@ extern int32_t draw_value;          // DRAWVALUE: score at which a draw is welco
 extern bool ics_mode;               // ICS: playing on an Internet chess server
 extern int32_t draw_margin;         // DRAWMARGIN: width of the draw-offer window
 extern int32_t draw_moves;          // DRAWMOVES: moves in the window before offering a draw
-extern int32_t razor_depth;         // RAZORDEPTH: kept for old configuration files, unused
 extern std::string book_file_name;  // BOOK: opening book beside the executable
-extern int32_t razor_value;         // RAZORVALUE: kept for old configuration files, unused
 extern bool log_enabled;            // LOG: append finished games to "tarkon.log"
 extern bool never_ponder;           // NEVERPONDER: never think on the opponent's time
 extern bool resign_allowed;         // NORESIGN=1 turns it off
 extern bool learn_result;           // LEARNRESULT: book learning from game results
-extern bool test_suite_mode;        // the engine runs an EPD suite, not the protocol
 
 // Sets every setting to its default, in the engine's fixed order.
 void set_default_settings();

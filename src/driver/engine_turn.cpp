@@ -4,10 +4,11 @@
 #include <string>
 
 #include "driver/book.h"
-#include "driver/command_loop.h"
 #include "driver/command_queue.h"
 #include "driver/config.h"
+#include "driver/game.h"
 #include "driver/game_log.h"
+#include "driver/xboard_output.h"
 #include "eval/eval.h"
 #include "eval/material.h"
 #include "eval/pawn_hash.h"
@@ -19,13 +20,6 @@
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
-
-Score engine_score = 0;
-Score learn_score = 0;
-int32_t record_colour = WHITE;
-int32_t draw_offer_count = 0;
-int32_t moves_played = 0;
-int32_t moves_left = 0;
 
 namespace {
 
@@ -49,18 +43,6 @@ int32_t usable_en_passant(int32_t ep) {
 
 }  // namespace
 
-bool is_legal(Move move) {
-    if (move == 0 || !make_move(move)) return false;
-    unmake_move();
-    return true;
-}
-
-Move first_legal_move() {
-    for (int i = list_start[0]; i < list_end[0]; i++)
-        if (is_legal(move_stack[i].move)) return move_stack[i].move;
-    return 0;
-}
-
 int repetition_count() {
     if (fifty <= 3) return 0;
     const int32_t ep_now = usable_en_passant(ep_square);
@@ -75,46 +57,13 @@ int repetition_count() {
     return count;
 }
 
-void allocate_time(Score score) {
-    moves_played = game_ply / 2;
-    // A control of no moves is the whole game: sudden death.
-    const bool whole_game = sudden_death || moves_per_control <= 0;
-    moves_left = 0;
-    if (!whole_game) {
-        moves_left = moves_per_control - moves_played;
-        while (moves_left <= 0) moves_left += moves_per_control;
-    }
-    int64_t budget = int64_t(own_time) - operator_time;
-    if (whole_game) {
-        if (moves_played < 10 && score > -20) {
-            budget /= 50;
-            if (score > 180 && budget > 1000) budget = 1000;
-        } else if (score < -80) {
-            budget /= 25;
-        } else if (moves_played < 20 && score > -20) {
-            budget /= 40;
-        } else {
-            budget /= 30;
-        }
-        if (increment > 0) budget += int64_t(increment) * 100;
-    } else if (moves_played < 10 && score > -100) {
-        budget /= 60;
-    } else {
-        budget /= moves_left <= 60 ? moves_left : 60;
-    }
-    int64_t milliseconds = budget * 10;
-    constexpr int64_t limit = 1000000000;  // about eleven days; no clock needs more
-    if (milliseconds > limit) milliseconds = limit;
-    if (milliseconds < -limit) milliseconds = -limit;
-    time_budget = int32_t(milliseconds);
-    time_factor = !whole_game && moves_left < 3 ? 12 : ics_mode ? 15 : 18;
-}
-
 TurnResult engine_turn() {
     record_colour = side;
-    if (!analyze_mode) {
+    if (!limits.analyze_mode) {
         if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", GAME_DRAWN);
-        allocate_time(engine_score);
+        const TimeAllocation allocation = allocate_time(engine_score);
+        limits.time_budget = allocation.budget;
+        limits.time_factor = allocation.factor;
     }
     if (game_ply >= max_game_plies) {
         // The game has outgrown the undo stack: leave it to the GUI without a claim.
@@ -137,10 +86,7 @@ TurnResult engine_turn() {
     if (search_interrupted) {
         unmake_to_root();
         gen_root_moves();
-        UndoRecord& record = undo_stack[game_ply];
-        record.move_score = engine_score;
-        record.move_depth = iteration_depth;
-        record.move_time = tick_count() - search_start;
+        record_figures(game_ply, engine_score, iteration_depth, (tick_count() - search_start) / 10);
         return TurnResult::read_commands;
     }
 
@@ -178,11 +124,8 @@ TurnResult engine_turn() {
     std::fputs("move ", stdout);
     print_move(move);
     print_line("");
-    own_time -= (tick_count() - search_start) / 10;
-    UndoRecord& record = undo_stack[game_ply];
-    record.move_score = engine_score;
-    record.move_depth = iteration_depth;
-    record.move_time = (tick_count() - search_start) / 10;
+    limits.own_time -= (tick_count() - search_start) / 10;
+    record_figures(game_ply, engine_score, iteration_depth, (tick_count() - search_start) / 10);
     make_move(move);
     gen_root_moves();
 
@@ -212,7 +155,7 @@ TurnResult engine_turn() {
     }
 
     clear_pawn_hash();
-    if (own_time < 500)
+    if (limits.own_time < 500)
         clear_tt();
     else
         tt_age();
@@ -220,9 +163,9 @@ TurnResult engine_turn() {
     // Commands queued during the search are answered first, so no pondering then.
     if (xside == engine_side && !never_ponder && ponder_enabled && game_ply >= 10 &&
         pending_count == 0) {
-        pondering = true;
+        limits.pondering = true;
         engine_score = think();
-        pondering = false;
+        limits.pondering = false;
         search_interrupted = false;
         unmake_to_root();
         gen_root_moves();

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/command_loop.h"
-#include "driver/engine_turn.h"
 #include "driver/files.h"
+#include "driver/game.h"
+#include "driver/version.h"
 #include "position/board.h"
 #include "position/makemove.h"
 #include "position/move.h"
@@ -36,9 +36,9 @@ std::string game_record() {
     const std::string opponent = "\"" + opponent_name + "\"]";
     std::string text = "\n";
     if (record_colour == WHITE)
-        text += "[White \"Tarkon 0.90\"]\n[Black " + opponent + "\n";
+        text += "[White \"Tarkon " + engine_version + "\"]\n[Black " + opponent + "\n";
     else
-        text += "[White " + opponent + "\n[Black \"Tarkon 0.90\"]\n";
+        text += "[White " + opponent + "\n[Black \"Tarkon " + engine_version + "\"]\n";
     for (int i = 0; i < game_ply; i++) {
         if (i % 8 == 0) text += "\n";
         if (i % 2 == 0) text += " " + std::to_string(i / 2 + 1) + ".";

@@ -1,13 +1,13 @@
 #include "driver/search_input.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "driver/book.h"
-#include "driver/command_loop.h"
 #include "driver/command_queue.h"
-#include "platform/clock.h"
+#include "driver/game.h"
+#include "driver/xboard_commands.h"
+#include "driver/xboard_output.h"
 #include "platform/input.h"
 #include "platform/text.h"
 #include "position/move.h"
@@ -17,14 +17,6 @@
 LineHook line_hook = nullptr;
 
 namespace {
-
-void print_status_line() {
-    const int root_size = list_end[0] - list_start[0];
-    std::printf("stat01:%10d%11llu%4d%4d%4d\n", (tick_count() - search_start + 5) / 10,
-                (unsigned long long)node_count, iteration_depth, root_size - root_index - 1,
-                root_size);
-    std::fflush(stdout);
-}
 
 // A line typed during analysis that names a root move.
 bool names_a_root_move(const std::string& line) {
@@ -39,7 +31,7 @@ bool names_a_root_move(const std::string& line) {
 bool poll_commands() {
     // In analysis every line left in the queue is a command for the loop: it is answered
     // before the engine analyses on or waits for more input.
-    if ((analyze_mode || line_hook) && pending_count > 0) {
+    if ((limits.analyze_mode || line_hook) && pending_count > 0) {
         search_interrupted = true;
         abort_search = true;
         return true;
@@ -49,7 +41,7 @@ bool poll_commands() {
     while (input_waiting() && pending_count < pending_capacity) {
         const std::string line = read_line(true);
         queue_line(line);
-        if (line.size() == 1 && line[0] == end_of_input_char && stdin_ended()) {
+        if (is_end_of_input(line)) {
             // Nobody is left to talk to. The lines read before the end are still answered,
             // in order, by the command loop, which then ends as for "quit".
             search_interrupted = true;
@@ -63,44 +55,42 @@ bool poll_commands() {
             abort_search = true;
             return true;
         }
-        if (pondering) {
+        if (limits.pondering) {
             search_interrupted = true;
             abort_search = true;
             return true;
         }
-        if (line == "?") {
+        if (during_search_is(DuringSearch::move_now, line)) {
             if (pv_table[0][0] == 0) return false;
             abort_search = true;
             return true;
         }
-        if (contains(line, "result") || contains(line, "new")) {
+        if (during_search_is(DuringSearch::ends_search, line)) {
             if (contains(line, "time")) forget_book_learning();
             search_interrupted = true;
             abort_search = true;
             return true;
         }
-        if (contains(line, "draw")) {
+        if (during_search_is(DuringSearch::offers_draw, line)) {
             draw_offered = true;
-        } else if (contains(line, "quit")) {
+        } else if (during_search_is(DuringSearch::quits, line)) {
             quit_requested = true;
             abort_search = true;
             return true;
         }
-        if (!analyze_mode) continue;
+        if (!limits.analyze_mode) continue;
 
         // A ping waits for its pong and "bk" for its listing: the loop answers them, then
         // analysis goes on. A new position from "setboard" is analysed in its turn, and
         // "bench" leaves analysis as it does between searches.
-        if (contains(line, "exit") || contains(line, "undo") || contains(line, "new") ||
-            contains(line, "edit") || contains(line, "ping") || contains(line, "setboard ") ||
-            line == "bk" || contains(line, "bench")) {
+        if (during_search_is(DuringSearch::ends_analysis, line)) {
             search_interrupted = true;
             abort_search = true;
             return true;
         }
-        if (line == ".") {
+        if (during_search_is(DuringSearch::status, line)) {
             drop_last_queued_line();
-            print_status_line();
+            report(SearchEvent::status, SearchReport{});
         } else if (names_a_root_move(line)) {
             // The lines after it belong to the position after the move: they wait for the
             // command loop, which makes the move first.
@@ -117,4 +107,5 @@ bool poll_commands() {
 void install_search_hooks() {
     poll_hook = poll_commands;
     book_hook = book_probe;
+    report_hook = xboard_report;
 }

@@ -18,5 +18,6 @@ extern LineHook line_hook;
 // "new", "quit", the end of input, any line while pondering and some lines in analysis.
 // Records a draw offer. True means stop searching now.
 bool poll_commands();
-// Hands the search its hooks into the driver: command polling and the opening book.
+// Hands the search its hooks into the driver for the xboard conversation: command
+// polling, the opening book and the reports.
 void install_search_hooks();

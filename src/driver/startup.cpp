@@ -7,6 +7,7 @@
 #include "driver/config.h"
 #include "driver/files.h"
 #include "driver/suite.h"
+#include "driver/version.h"
 #include "eval/pawn_hash.h"
 #include "platform/input.h"
 #include "position/board.h"
@@ -37,7 +38,7 @@ int run_engine(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--version") {
-        std::puts("Tarkon 0.90");
+        std::puts(("Tarkon " + engine_version).c_str());
         return 0;
     }
     ignore_interrupt_signals();
@@ -48,7 +49,7 @@ int run_engine(int argc, char** argv) {
     if (FILE* config = open_config()) read_config(config);
 
     // The sizes are printed from the masks, so one entry short of what is allocated.
-    std::printf("Tarkon v0.90\n");
+    std::printf("Tarkon v%s\n", engine_version.c_str());
     std::printf("hash size=%lld\n", static_cast<long long>(hash_mask) * 12);
     std::printf("pawn hash size=%lld\n", static_cast<long long>(pawn_hash_mask) * 24);
     std::printf("log=%s\n", log_enabled ? "TRUE" : "FALSE");

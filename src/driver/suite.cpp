@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "driver/config.h"
-#include "eval/pawn_hash.h"
+#include "driver/game.h"
+#include "driver/xboard_output.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "position/board.h"
@@ -16,7 +17,6 @@
 #include "position/move.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
-#include "search/tt.h"
 
 FILE* suite_file = nullptr;
 
@@ -67,8 +67,7 @@ bool run_test_suite(int argc, char** argv) {
     if (parameters >= 2) convert_number(argv[2], seconds);
     int64_t milliseconds = int64_t(seconds) * 1000;
     if (milliseconds < 100) milliseconds = 100;
-    if (milliseconds > 1000000000) milliseconds = 1000000000;
-    time_budget = int32_t(milliseconds);
+    limits.time_budget = int32_t(clamp_to_clock_limit(milliseconds));
     // The report needs a name: without a third parameter there is none.
     if (parameters >= 3) {
         report_file = std::fopen(argv[3], "w");
@@ -77,9 +76,10 @@ bool run_test_suite(int argc, char** argv) {
     FILE* missed_file = std::fopen("notf.epd", "w");
     if (!missed_file) std::fprintf(stderr, "Tarkon: cannot write notf.epd\n");
 
-    max_depth = no_depth_limit;
-    fixed_time = true;
-    test_suite_mode = true;
+    // The suite shows the search's thinking as the xboard conversation does.
+    report_hook = xboard_report;
+    limits.max_depth = no_depth_limit;
+    limits.fixed_time = true;
     int solved = 0;
     std::vector<int> missed;
     double total_nodes = 0;
@@ -88,13 +88,13 @@ bool run_test_suite(int argc, char** argv) {
     std::string line;
     int n = 0;
     while (next_position_line(line)) {
-        // set_board prints the clock and the solutions; each position starts a new search.
-        if (!set_board(line)) {
+        // Each position starts a new search, after its clock and solutions are shown.
+        if (!load_position(line)) {
             std::printf("Illegal position skipped: %s\n", line.c_str());
             continue;
         }
-        clear_tt();
-        clear_pawn_hash();
+        print_set_up_figures();
+        clear_tables();
         n++;
 
         const int32_t start = tick_count();
@@ -128,7 +128,7 @@ bool run_test_suite(int argc, char** argv) {
         std::snprintf(elapsed, sizeof elapsed, "elapsed_time:%7.2f\n", time / 1000.0);
         print_and_report(elapsed);
     }
-    fixed_time = false;
+    limits.fixed_time = false;
     std::fclose(suite_file);
     suite_file = nullptr;
 

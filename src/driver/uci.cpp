@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "driver/book.h"
-#include "driver/command_loop.h"
 #include "driver/command_queue.h"
 #include "driver/config.h"
-#include "driver/engine_turn.h"
+#include "driver/game.h"
 #include "driver/game_log.h"
 #include "driver/search_input.h"
-#include "eval/pawn_hash.h"
+#include "driver/version.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/input.h"
@@ -55,7 +54,6 @@ struct Figures {
 Figures last_figures;
 
 constexpr int32_t smallest_hash_bits = 10, largest_hash_bits = 26;
-constexpr int64_t no_time_limit = 1000000000;  // milliseconds: a search ended by other limits
 
 words split(const std::string& line) {
     words result;
@@ -74,12 +72,6 @@ std::string joined(const words& list, size_t from, size_t to) {
     std::string text;
     for (size_t i = from; i < to && i < list.size(); i++)
         text += (text.empty() ? "" : " ") + list[i];
-    return text;
-}
-
-std::string lower_case(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return text;
 }
 
@@ -123,15 +115,14 @@ bool play_text_move(const std::string& text) {
              " half-moves; the position stays as it was");
         return false;
     }
-    if (!make_move(move)) {
+    if (!play_move(move)) {
         info("Illegal move in position: " + text);
         return false;
     }
-    UndoRecord& record = undo_stack[game_ply - 1];
-    const bool ours = last_figures.game_ply == game_ply - 1 && last_figures.move == move;
-    record.move_score = ours ? last_figures.score : 0;
-    record.move_depth = ours ? last_figures.depth : 0;
-    record.move_time = ours ? last_figures.time : 0;
+    if (last_figures.game_ply == game_ply - 1 && last_figures.move == move)
+        record_figures(game_ply - 1, last_figures.score, last_figures.depth, last_figures.time);
+    else
+        record_figures(game_ply - 1, 0, 0, 0);
     return true;
 }
 
@@ -140,12 +131,9 @@ bool play_text_move(const std::string& text) {
 bool set_up_game(const std::string& base, const words& moves) {
     if (base == "startpos") {
         set_start_position();
-    } else if (!load_position(base)) {
+    } else if (!set_up_position(base)) {
         info("Illegal position: " + base);
         return false;
-    } else {
-        clear_tt();
-        clear_pawn_hash();
     }
     for (const std::string& text : moves)
         if (!play_text_move(text)) return false;
@@ -199,7 +187,7 @@ void set_position(const words& command) {
 // --- options --------------------------------------------------------------------------
 
 void identify() {
-    print_line("id name Tarkon 0.90");
+    print_line("id name Tarkon " + engine_version);
     print_line("id author the Tarkon developers");
     print_line("option name Hash type spin default " + std::to_string(table_megabytes()) +
                " min 1 max " + std::to_string(largest_megabytes));
@@ -255,8 +243,7 @@ void set_option(const words& command) {
                 info("Not enough memory for Hash " + value + "; the table keeps its size");
         }
     } else if (key == "clear hash") {
-        clear_tt();
-        clear_pawn_hash();
+        clear_tables();
     } else if (key == "ponder") {
         good = read_check(value, uci_ponder);
     } else if (key == "ownbook") {
@@ -292,22 +279,13 @@ void log_game() {
 void new_game() {
     log_game();
     game_result = GAME_RUNNING;
-    set_start_position();
-    if (!fritz_mode) {
-        clear_undo_stack();
-        clear_tt();
-        clear_pawn_hash();
-    }
-    draw_offered = false;
-    draw_offer_count = 0;
-    open_book();
+    start_game(false);
     if (!uci_own_book) in_book = false;
     engine_score = 0;
     learn_score = 0;
     last_figures = Figures{};
     game_base = "startpos";
     game_moves.clear();
-    gen_root_moves();
 }
 
 // --- the search -------------------------------------------------------------------------
@@ -334,6 +312,11 @@ void report_iteration(Score score, ScoreBound bound) {
             line += " " + uci_move_text(pv_table[0][i]);
     }
     print_line(line);
+}
+
+// UCI shows an info line for each iteration and aspiration step, and nothing else.
+void uci_report(SearchEvent event, const SearchReport& report) {
+    if (event == SearchEvent::iteration_done) report_iteration(report.score, report.bound);
 }
 
 // Lines that arrive while the engine thinks.
@@ -370,7 +353,7 @@ LineVerdict line_during_search(const std::string& line) {
 void wait_for_release() {
     for (;;) {
         const std::string line = read_line(false);
-        if (line.size() == 1 && line[0] == end_of_input_char && stdin_ended()) {
+        if (is_end_of_input(line)) {
             queue_line(line);
             return;
         }
@@ -395,7 +378,7 @@ Move ponder_reply(Move move) {
 }
 
 // The values of "go": which ones were given, and what they say.
-struct GoLimits {
+struct GoValues {
     int64_t wtime = 0, btime = 0, winc = 0, binc = 0, movestogo = 0, movetime = 0;
     int64_t depth = 0, nodes = 0, mate = 0;
     bool has_wtime = false, has_btime = false, has_movetime = false;
@@ -403,125 +386,121 @@ struct GoLimits {
     words searchmoves;
 };
 
-bool looks_like_a_move(const std::string& text) {
-    return (text.size() == 4 || text.size() == 5) && text[0] >= 'a' && text[0] <= 'h' &&
-           text[1] >= '1' && text[1] <= '8' && text[2] >= 'a' && text[2] <= 'h' && text[3] >= '1' &&
-           text[3] <= '8';
-}
-
 // Reads the parameters of "go" in any order; false, with an info line, on a bad one.
-bool read_go(const words& command, GoLimits& limits) {
+bool read_go(const words& command, GoValues& go_values) {
     for (size_t i = 1; i < command.size(); i++) {
         const std::string& word = command[i];
         if (word == "infinite") {
-            limits.infinite = true;
+            go_values.infinite = true;
             continue;
         }
         if (word == "ponder") {
-            limits.ponder = true;
+            go_values.ponder = true;
             continue;
         }
         if (word == "searchmoves") {
             while (i + 1 < command.size() && looks_like_a_move(command[i + 1]))
-                limits.searchmoves.push_back(command[++i]);
+                go_values.searchmoves.push_back(command[++i]);
             continue;
         }
-        int64_t* field = word == "wtime"       ? &limits.wtime
-                         : word == "btime"     ? &limits.btime
-                         : word == "winc"      ? &limits.winc
-                         : word == "binc"      ? &limits.binc
-                         : word == "movestogo" ? &limits.movestogo
-                         : word == "movetime"  ? &limits.movetime
-                         : word == "depth"     ? &limits.depth
-                         : word == "nodes"     ? &limits.nodes
-                         : word == "mate"      ? &limits.mate
+        int64_t* field = word == "wtime"       ? &go_values.wtime
+                         : word == "btime"     ? &go_values.btime
+                         : word == "winc"      ? &go_values.winc
+                         : word == "binc"      ? &go_values.binc
+                         : word == "movestogo" ? &go_values.movestogo
+                         : word == "movetime"  ? &go_values.movetime
+                         : word == "depth"     ? &go_values.depth
+                         : word == "nodes"     ? &go_values.nodes
+                         : word == "mate"      ? &go_values.mate
                                                : nullptr;
         if (!field || i + 1 >= command.size() || !read_count(command[i + 1], *field)) {
             info("Bad go parameter: " + word);
             return false;
         }
         i++;
-        if (word == "wtime") limits.has_wtime = true;
-        if (word == "btime") limits.has_btime = true;
-        if (word == "movetime") limits.has_movetime = true;
+        if (word == "wtime") go_values.has_wtime = true;
+        if (word == "btime") go_values.has_btime = true;
+        if (word == "movetime") go_values.has_movetime = true;
     }
     return true;
 }
 
-// Turns the limits of "go" into the search's settings: the engine's own time allocation
+// Turns the values of "go" into the search's limits: the engine's own time allocation
 // for clocks, exactly movetime, or no clock at all when only depth, nodes or mate bound
 // the search (or nothing does: then it ends at the deepest iteration or a mate).
-void apply_limits(const GoLimits& limits) {
-    max_depth = no_depth_limit;
-    node_limit = 0;
-    fixed_time = false;
-    exact_time = false;
-    analyze_mode = false;
-    pondering = false;
-    root_choice_count = 0;
-
+void fill_limits(const GoValues& go_values) {
+    limits = SearchLimits{};
     const bool white = side == WHITE;
-    const bool has_clock = white ? limits.has_wtime : limits.has_btime;
-    if (limits.has_movetime) {
-        exact_time = true;
-        time_budget = int32_t(clamp(limits.movetime, 0, no_time_limit));
+    const bool has_clock = white ? go_values.has_wtime : go_values.has_btime;
+    if (go_values.has_movetime) {
+        limits.exact_time = true;
+        limits.time_budget = int32_t(clamp(go_values.movetime, 0, clock_limit));
     } else if (has_clock) {
-        const int64_t own = white ? limits.wtime : limits.btime;
-        const int64_t other = white ? limits.btime : limits.wtime;
-        const int64_t inc = clamp(white ? limits.winc : limits.binc, 0, no_time_limit);
-        own_time = int32_t(clamp(own / 10, -no_time_limit, no_time_limit));
-        if (white ? limits.has_btime : limits.has_wtime)
-            opponent_time = int32_t(clamp(other / 10, -no_time_limit, no_time_limit));
-        if (limits.movestogo > 0) {
+        const int64_t own = white ? go_values.wtime : go_values.btime;
+        const int64_t other = white ? go_values.btime : go_values.wtime;
+        const int64_t inc = clamp(white ? go_values.winc : go_values.binc, 0, clock_limit);
+        limits.own_time = int32_t(clamp_to_clock_limit(own / 10));
+        if (white ? go_values.has_btime : go_values.has_wtime)
+            opponent_time = int32_t(clamp_to_clock_limit(other / 10));
+        if (go_values.movestogo > 0) {
             // A conventional control that ends movestogo moves from now.
             sudden_death = false;
-            moves_per_control = int32_t(clamp(limits.movestogo, 1, 10000)) + game_ply / 2;
+            moves_per_control = int32_t(clamp(go_values.movestogo, 1, 10000)) + game_ply / 2;
             increment = 0;
         } else {
             sudden_death = true;
             moves_per_control = 0;
             increment = int32_t(inc / 1000);
         }
-        allocate_time(engine_score);
+        const TimeAllocation allocation = allocate_time(engine_score);
+        limits.time_budget = allocation.budget;
+        limits.time_factor = allocation.factor;
         // The increment counts in whole seconds there; its milliseconds are added here.
         if (sudden_death && inc % 1000 != 0)
-            time_budget =
-                int32_t(clamp(int64_t(time_budget) + inc % 1000, -no_time_limit, no_time_limit));
+            limits.time_budget =
+                int32_t(clamp_to_clock_limit(int64_t(limits.time_budget) + inc % 1000));
     } else {
-        exact_time = true;
-        time_budget = int32_t(no_time_limit);
+        limits.exact_time = true;
+        limits.time_budget = int32_t(clock_limit);
     }
-    if (limits.depth > 0) max_depth = int32_t(clamp(limits.depth, 1, 10000));
-    if (limits.nodes > 0) node_limit = uint64_t(limits.nodes);
-    if (limits.mate > 0) {
+    if (go_values.depth > 0) limits.max_depth = int32_t(clamp(go_values.depth, 1, 10000));
+    if (go_values.nodes > 0) limits.node_limit = uint64_t(go_values.nodes);
+    if (go_values.mate > 0) {
         // A mate in n moves lies 2n - 1 plies deep; the checks on the way are extended,
         // and the first iteration only looks at captures below the root, so two more.
-        const int64_t plies = 2 * clamp(limits.mate, 1, 1000) + 1;
-        if (plies < max_depth) max_depth = int32_t(plies);
+        const int64_t plies = 2 * clamp(go_values.mate, 1, 1000) + 1;
+        if (plies < limits.max_depth) limits.max_depth = int32_t(plies);
     }
-    for (const std::string& text : limits.searchmoves) {
+    for (const std::string& text : go_values.searchmoves) {
         const Move move = find_root_move(text);
-        if (move != 0 && is_legal(move) && root_choice_count < max_root_choices)
-            root_choices[root_choice_count++] = move;
+        if (move != 0 && is_legal(move) && limits.root_choice_count < max_root_choices)
+            limits.root_choices[limits.root_choice_count++] = move;
     }
     // Pondering and infinite analysis search until the GUI says otherwise.
-    analyze_mode = limits.infinite || limits.ponder;
-    until_stopped = analyze_mode;
-    ponder_search = limits.ponder;
+    limits.analyze_mode = go_values.infinite || go_values.ponder;
+    until_stopped = limits.analyze_mode;
+    ponder_search = go_values.ponder;
     stop_received = false;
+}
+
+// Whether the search's limits let it choose the move.
+bool allowed_choice(Move move) {
+    const Move* begin = limits.root_choices;
+    const Move* end = begin + limits.root_choice_count;
+    return limits.root_choice_count == 0 || std::count(begin, end, move) > 0;
 }
 
 // "go": one search and exactly one "bestmove". False when "quit" arrived during it.
 bool go(const words& command) {
-    GoLimits limits;
-    if (!read_go(command, limits)) {
+    GoValues go_values;
+    if (!read_go(command, go_values)) {
         // Even a refused "go" gets its move, so that the GUI is never left waiting.
-        limits = GoLimits{};
-        limits.depth = 1;
+        go_values = GoValues{};
+        go_values.depth = 1;
     }
     unmake_to_root();
     gen_root_moves();
-    apply_limits(limits);
+    fill_limits(go_values);
     record_colour = side;
     game_in_log = true;
 
@@ -534,9 +513,8 @@ bool go(const words& command) {
     if (quit_requested) return false;
 
     Move move = best_move();
-    if (!is_legal(move) || (root_choice_count > 0 &&
-                            !std::count(root_choices, root_choices + root_choice_count, move)))
-        move = root_choice_count > 0 ? root_choices[0] : first_legal_move();
+    if (!is_legal(move) || !allowed_choice(move))
+        move = limits.root_choice_count > 0 ? limits.root_choices[0] : first_legal_move();
     if (move == 0) {
         print_line("bestmove 0000");
     } else {
@@ -546,11 +524,8 @@ bool go(const words& command) {
         print_line("bestmove " + uci_move_text(move) +
                    (reply ? " ponder " + uci_move_text(reply) : std::string()));
     }
-    analyze_mode = false;
-    exact_time = false;
-    node_limit = 0;
-    max_depth = no_depth_limit;
-    root_choice_count = 0;
+    // Nothing of this search's limits carries over to the next.
+    limits = SearchLimits{};
     until_stopped = ponder_search = false;
     gen_root_moves();
     return true;
@@ -573,13 +548,13 @@ uint32_t hash_mask_for_megabytes(int64_t megabytes) {
 
 void uci_loop() {
     line_hook = line_during_search;
-    report_hook = report_iteration;
+    report_hook = uci_report;
     unmake_to_root();
     if (!uci_own_book) in_book = false;
     identify();
     for (;;) {
         const std::string line = read_line(false);
-        if (line.size() == 1 && line[0] == end_of_input_char && stdin_ended()) break;
+        if (is_end_of_input(line)) break;
         const words command = split(line);
         if (command.empty()) continue;
         const std::string& word = command[0];

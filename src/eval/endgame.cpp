@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "eval/eval.h"
+#include "eval/pawn_files.h"
 #include "eval/terms.h"
 #include "position/makemove.h"
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr int row_of(Square s) { return s / 16; }
 // The square in the same row on the other wing: a <-> h, b <-> g and so on.
-constexpr Square reflect_file(Square s) { return s - file_of(s) + 9 - file_of(s); }
 // The row-2 square of the square's file: a pawn running toward row 2 promotes there.
 constexpr Square promotion_square(Square s) { return 32 + file_of(s); }
 

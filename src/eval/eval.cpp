@@ -3,21 +3,15 @@
 #include <cstdlib>
 
 #include "eval/endgame.h"
+#include "eval/kp_endings.h"
 #include "eval/material.h"
+#include "eval/pawn_files.h"
 #include "eval/pawn_hash.h"
-#include "eval/pawns.h"
 #include "eval/terms.h"
 
 int32_t lazy_margin = 150;
-bool mate_mode = false;
-bool endgame_phase = false;
-uint8_t pawn_files[10][2];
 
 namespace {
-
-void clear_pawn_files() {
-    for (auto& file : pawn_files) file[WHITE] = 2, file[BLACK] = 9;
-}
 
 // The first slot of the range whose piece is of the type.
 Square find_piece(int first, int last, int32_t type) {
@@ -188,25 +182,7 @@ void piece_and_king_terms(const PawnEntry* hit, int32_t& w, int32_t& b, int32_t 
 
 }  // namespace
 
-void scan_pawn_files() {
-    clear_pawn_files();
-    for (int slot = 8; slot < 16; slot++) {
-        const Square s = piece_square[slot];
-        if (s < 0 || board[s] != make_cell(WHITE, PAWN)) continue;
-        uint8_t& row = pawn_files[file_of(s)][WHITE];
-        if (s / 16 > row) row = uint8_t(s / 16);
-    }
-    for (int slot = 24; slot < 32; slot++) {
-        const Square s = piece_square[slot];
-        if (s < 0 || board[s] != make_cell(BLACK, PAWN)) continue;
-        uint8_t& row = pawn_files[file_of(s)][BLACK];
-        if (s / 16 < row) row = uint8_t(s / 16);
-    }
-}
-
 Score evaluate(Score alpha, Score beta) {
-    if (mate_mode) return 0;
-
     const int32_t mw = material[WHITE], mb = material[BLACK];
     const int32_t pw = pawn_material[WHITE], pb = pawn_material[BLACK];
     endgame_phase = mw <= endgame_material || mb <= endgame_material;

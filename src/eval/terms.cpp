@@ -2,30 +2,27 @@
 
 #include <initializer_list>
 
-#include "eval/eval.h"
 #include "eval/material.h"
+#include "eval/pawn_files.h"
 
 namespace {
 
 constexpr int32_t WHITE_PAWN = make_cell(WHITE, PAWN);
 constexpr int32_t BLACK_PAWN = make_cell(BLACK, PAWN);
 
-// Rearmost pawn rows by file column: White's (2 when none) and Black's (9 when none).
-inline int32_t w(int f) { return pawn_files[f][WHITE]; }
-inline int32_t b(int f) { return pawn_files[f][BLACK]; }
-
 }  // namespace
 
 int32_t pawn_term_white(Square s) {
     const int f = file_of(s), r = s / 16;
     int32_t t = pawn_pst[s];
-    if (r < w(f)) t -= 15;  // doubled: another of our pawns stands behind it
-    if (w(f - 1) == 2 && w(f + 1) == 2) {
-        t -= b(f) == 9 ? isolated_open_penalty[f] : isolated_penalty[f];
-    } else if (r > w(f - 1) && r > w(f + 1)) {
-        t -= b(f) == 9 ? 10 : 8;  // backward: behind the pawns of both neighbouring files
+    if (r < white_pawn_row(f)) t -= 15;  // doubled: another of our pawns stands behind it
+    if (white_pawn_row(f - 1) == 2 && white_pawn_row(f + 1) == 2) {
+        t -= black_pawn_row(f) == 9 ? isolated_open_penalty[f] : isolated_penalty[f];
+    } else if (r > white_pawn_row(f - 1) && r > white_pawn_row(f + 1)) {
+        t -= black_pawn_row(f) == 9 ? 10
+                                    : 8;  // backward: behind the pawns of both neighbouring files
     }
-    if (r > b(f - 1) || r > b(f) || r > b(f + 1)) return t;
+    if (r > black_pawn_row(f - 1) || r > black_pawn_row(f) || r > black_pawn_row(f + 1)) return t;
 
     const int32_t base = passed_bonus[r];
     int32_t v = base;
@@ -34,9 +31,9 @@ int32_t pawn_term_white(Square s) {
     if (board[s - 1] == WHITE_PAWN || board[s + 1] == WHITE_PAWN || board[s - 15] == WHITE_PAWN ||
         board[s - 17] == WHITE_PAWN) {
         v += 2 * base;
-    } else if (board[s + 15] == WHITE_PAWN && r < b(f - 1)) {
+    } else if (board[s + 15] == WHITE_PAWN && r < black_pawn_row(f - 1)) {
         v += 2 * base;
-    } else if (board[s + 17] == WHITE_PAWN && r < b(f + 1)) {
+    } else if (board[s + 17] == WHITE_PAWN && r < black_pawn_row(f + 1)) {
         v += 2 * base;
     }
     if (!endgame_phase) v /= 2;
@@ -46,13 +43,13 @@ int32_t pawn_term_white(Square s) {
 int32_t pawn_term_black(Square s) {
     const int f = file_of(s), r = s / 16;
     int32_t t = pawn_pst[mirror_square[s]];
-    if (r > b(f)) t -= 15;
-    if (b(f - 1) == 9 && b(f + 1) == 9) {
-        t -= w(f) == 2 ? isolated_open_penalty[f] : isolated_penalty[f];
-    } else if (r < b(f - 1) && r < b(f + 1)) {
-        t -= w(f) == 2 ? 10 : 8;
+    if (r > black_pawn_row(f)) t -= 15;
+    if (black_pawn_row(f - 1) == 9 && black_pawn_row(f + 1) == 9) {
+        t -= white_pawn_row(f) == 2 ? isolated_open_penalty[f] : isolated_penalty[f];
+    } else if (r < black_pawn_row(f - 1) && r < black_pawn_row(f + 1)) {
+        t -= white_pawn_row(f) == 2 ? 10 : 8;
     }
-    if (r < w(f - 1) || r < w(f) || r < w(f + 1)) return t;
+    if (r < white_pawn_row(f - 1) || r < white_pawn_row(f) || r < white_pawn_row(f + 1)) return t;
 
     const int32_t base = passed_bonus[11 - r];
     int32_t v = base;
@@ -61,9 +58,9 @@ int32_t pawn_term_black(Square s) {
     if (board[s - 1] == BLACK_PAWN || board[s + 1] == BLACK_PAWN || board[s + 15] == BLACK_PAWN ||
         board[s + 17] == BLACK_PAWN) {
         v += 2 * base;
-    } else if (board[s - 17] == BLACK_PAWN && r > w(f - 1)) {
+    } else if (board[s - 17] == BLACK_PAWN && r > white_pawn_row(f - 1)) {
         v += 2 * base;
-    } else if (board[s - 15] == BLACK_PAWN && r > w(f + 1)) {
+    } else if (board[s - 15] == BLACK_PAWN && r > white_pawn_row(f + 1)) {
         v += 2 * base;
     }
     if (!endgame_phase) v /= 2;
@@ -110,12 +107,15 @@ int32_t king_shelter_white(Square s) {
     int files[3];
     if (shelter_files(f, files) == 0) {
         for (int x : {f - 1, f})
-            if (w(x) == 2 && b(x) == 9) k -= 10;
+            if (white_pawn_row(x) == 2 && black_pawn_row(x) == 9) k -= 10;
     } else {
         for (int x : files) {
-            const int own_rank = w(x) == 2 ? 1 : w(x) == 8 ? 2 : w(x) == 7 ? 3 : 4;
-            k -= shelter_penalty(x, own_rank, b(x) != 9);
-            const int32_t storm = b(x);
+            const int own_rank = white_pawn_row(x) == 2   ? 1
+                                 : white_pawn_row(x) == 8 ? 2
+                                 : white_pawn_row(x) == 7 ? 3
+                                                          : 4;
+            k -= shelter_penalty(x, own_rank, black_pawn_row(x) != 9);
+            const int32_t storm = black_pawn_row(x);
             if (storm == 5)
                 k -= 5;
             else if (storm >= 6 && storm != 9)
@@ -131,12 +131,15 @@ int32_t king_shelter_black(Square s) {
     int files[3];
     if (shelter_files(f, files) == 0) {
         for (int x : {f - 1, f})
-            if (w(x) == 2 && b(x) == 9) k -= 10;
+            if (white_pawn_row(x) == 2 && black_pawn_row(x) == 9) k -= 10;
     } else {
         for (int x : files) {
-            const int own_rank = b(x) == 9 ? 1 : b(x) == 3 ? 2 : b(x) == 4 ? 3 : 4;
-            k -= shelter_penalty(x, own_rank, w(x) != 2);
-            const int32_t storm = w(x);
+            const int own_rank = black_pawn_row(x) == 9   ? 1
+                                 : black_pawn_row(x) == 3 ? 2
+                                 : black_pawn_row(x) == 4 ? 3
+                                                          : 4;
+            k -= shelter_penalty(x, own_rank, white_pawn_row(x) != 2);
+            const int32_t storm = white_pawn_row(x);
             if (storm == 6)
                 k -= 5;
             else if (storm <= 5 && storm != 2)
@@ -149,9 +152,9 @@ int32_t king_shelter_black(Square s) {
 int32_t rook_bonus_white(Square s) {
     const int f = file_of(s);
     int32_t v = 0;
-    if (w(f) == 2)
-        v += b(f) == 9 ? 17 : 6;
-    else if (b(f) == 9)
+    if (white_pawn_row(f) == 2)
+        v += black_pawn_row(f) == 9 ? 17 : 6;
+    else if (black_pawn_row(f) == 9)
         v += 8;
     if (s / 16 == 3) v += 15;
     return v;
@@ -160,9 +163,9 @@ int32_t rook_bonus_white(Square s) {
 int32_t rook_bonus_black(Square s) {
     const int f = file_of(s);
     int32_t v = 0;
-    if (b(f) == 9)
-        v += w(f) == 2 ? 17 : 6;
-    else if (w(f) == 2)
+    if (black_pawn_row(f) == 9)
+        v += white_pawn_row(f) == 2 ? 17 : 6;
+    else if (white_pawn_row(f) == 2)
         v += 8;
     if (s / 16 == 8) v += 15;
     return v;

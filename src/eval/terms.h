@@ -9,15 +9,6 @@
 #include "position/board.h"
 #include "position/tables.h"
 
-// Row r <-> row 11 - r on the same file: a7 <-> a2, e8 <-> e1.
-constexpr CellTable build_mirror_square() {
-    CellTable t{};
-    for (int s = 0; s < 192; s++) t.v[s] = on_board(s) ? 16 * (11 - s / 16) + s % 16 : s;
-    return t;
-}
-inline constexpr CellTable mirror_square_cells = build_mirror_square();
-inline constexpr const int32_t (&mirror_square)[192] = mirror_square_cells.v;
-
 // clang-format off
 inline constexpr int32_t pawn_pst_64[64] = {
      0,  0,  0,   0,   0,  0,  0,  0,  // 8

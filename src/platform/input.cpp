@@ -82,3 +82,7 @@ void wait_for_input(int milliseconds) {
     pollfd request = {0, POLLIN, 0};
     poll(&request, 1, milliseconds);
 }
+
+bool is_end_of_input(const std::string& line) {
+    return line.size() == 1 && line[0] == end_of_input_char && stdin_ended();
+}

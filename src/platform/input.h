@@ -19,5 +19,7 @@ std::string read_stdin_line();
 // True once standard input has ended and every byte of it has been handed out, so that a
 // line holding 26 really means the end and not a stray byte typed by someone.
 bool stdin_ended();
+// True when the line is the end of input: the line holding 26 once standard input ended.
+bool is_end_of_input(const std::string& line);
 // Blocks until input_waiting() would be true or the milliseconds have passed.
 void wait_for_input(int milliseconds);

@@ -57,6 +57,18 @@ constexpr bool on_board(Square s) {
 // The endgame code's numbering: a1 = 0, h1 = 7, a8 = 56, h8 = 63.
 constexpr int sq64(Square s) { return (s % 16) - 8 * (s / 16) + 71; }
 
+// Row r <-> row 11 - r on the same file: a7 <-> a2, e8 <-> e1.
+constexpr CellTable build_mirror_square() {
+    CellTable t{};
+    for (int s = 0; s < 192; s++) t.v[s] = on_board(s) ? 16 * (11 - s / 16) + s % 16 : s;
+    return t;
+}
+inline constexpr CellTable mirror_square_cells = build_mirror_square();
+inline constexpr const int32_t (&mirror_square)[192] = mirror_square_cells.v;
+
+// File f <-> file 9 - f on the same row: a2 <-> h2, d5 <-> e5.
+constexpr Square reflect_file(Square s) { return s + 9 - 2 * (s % 16); }
+
 // The squares the castling and pawn rules name.
 constexpr Square A8 = square_named("a8"), B8 = square_named("b8"), C8 = square_named("c8"),
                  D8 = square_named("d8"), E8 = square_named("e8"), F8 = square_named("f8"),

@@ -206,16 +206,6 @@ bool load_position(const std::string& line) {
     return true;
 }
 
-bool set_board(const std::string& line) {
-    if (!load_position(line)) return false;
-    std::printf("fifty=%d\n", fifty);
-    for (const Solution& solution : solutions)
-        if (!solution.text.empty())
-            std::printf("%s %s\n", solution.text.c_str(), solution.best ? "TRUE" : "FALSE");
-    std::fflush(stdout);
-    return true;
-}
-
 bool san_matches(Move move, const std::string& text) {
     auto at = [&](size_t k) { return k < text.size() ? text[k] : '\0'; };
     auto is_file = [](char c) { return c >= 'a' && c <= 'h'; };

@@ -21,9 +21,6 @@ extern Solution solutions[max_solutions];  // the "bm"/"am" moves of the last li
 // Castling rights without king and rook at home and an impossible en-passant square
 // are dropped.
 bool load_position(const std::string& line);
-// load_position, then on success prints "fifty=" with the half-move clock and one line
-// per solution move with " TRUE" (bm) or " FALSE" (am).
-bool set_board(const std::string& line);
 // True when the position can be searched soundly: board and piece lists agree, each side
 // has its one king in its king slot, no pawn stands on the first or last rank and the side
 // not to move is not in check.

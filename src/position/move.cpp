@@ -1,7 +1,5 @@
 #include "position/move.h"
 
-#include "platform/console.h"
-
 std::string move_to_text(Move move) {
     std::string text;
     for (Square s : {move_from(move), move_to(move)}) {
@@ -12,4 +10,8 @@ std::string move_to_text(Move move) {
     return text;
 }
 
-void print_move(Move move) { print_and_report(move_to_text(move)); }
+bool looks_like_a_move(const std::string& text) {
+    return (text.size() == 4 || text.size() == 5) && text[0] >= 'a' && text[0] <= 'h' &&
+           text[1] >= '1' && text[1] <= '8' && text[2] >= 'a' && text[2] <= 'h' && text[3] >= '1' &&
+           text[3] <= '8';
+}

@@ -28,6 +28,6 @@ constexpr uint32_t move_flags(Move m) { return m >> 24; }
 
 // Coordinate text: e2e4, e1g1 for castling, e7e8Q for a promotion.
 std::string move_to_text(Move move);
-// Writes the move's text, without a line end, to the report file (when open) and then
-// to standard output, flushing both.
-void print_move(Move move);
+// True when the text has the shape of coordinate text: four or five characters, the first
+// four two squares. Whether the move can be played is not looked at.
+bool looks_like_a_move(const std::string& text);

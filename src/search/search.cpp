@@ -1,14 +1,11 @@
 #include "search/search.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "eval/endgame.h"
 #include "eval/eval.h"
 #include "eval/material.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/input.h"
 #include "position/makemove.h"
 #include "position/move.h"
@@ -17,7 +14,6 @@
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
-int32_t max_depth = no_depth_limit;
 int32_t iteration_depth = 0;
 int32_t root_side = WHITE;
 int32_t root_index = 0;
@@ -30,13 +26,7 @@ int32_t book_misses = 0;
 bool in_book = false;
 Move pv_table[max_ply][max_ply];
 int32_t pv_length[max_ply];
-bool analyze_mode = false;
-bool pondering = false;
-bool fixed_time = false;
-bool exact_time = false;
-uint64_t node_limit = 0;
-Move root_choices[max_root_choices];
-int root_choice_count = 0;
+SearchLimits limits;
 ReportHook report_hook = nullptr;
 int32_t aspiration_window = 25;
 int32_t resign_value = short_mate;
@@ -53,18 +43,21 @@ ScoreBound think_bound = ScoreBound::exact;  // how far think_result is only a b
 
 // Whether the search may choose the root move.
 bool root_choice(Move move) {
-    if (root_choice_count == 0) return true;
-    for (int i = 0; i < root_choice_count; i++)
-        if (root_choices[i] == move) return true;
+    if (limits.root_choice_count == 0) return true;
+    for (int i = 0; i < limits.root_choice_count; i++)
+        if (limits.root_choices[i] == move) return true;
     return false;
 }
 
-// The search's own lines, unless a driver reports the search its own way.
-void say(const std::string& line) {
-    if (!report_hook) print_line(line);
+// A report that carries a score alone.
+void report_score(SearchEvent event, Score score) {
+    SearchReport r;
+    r.score = score;
+    report(event, r);
 }
 
-bool in_check() { return side_in_check(); }
+// Once a mate is in view positional scores no longer matter: every position scores 0.
+Score evaluate_for_search(Score alpha, Score beta) { return mate_mode ? 0 : evaluate(alpha, beta); }
 
 // The line of the child one ply down, behind the move, becomes this ply's line.
 void record_pv(Move move) {
@@ -94,29 +87,21 @@ void remember_killer(Move move) {
     killer1[side] = move;
 }
 
-// Depth, score, centiseconds, nodes and the principal variation.
-void print_post_line(Score score) {
-    if (report_hook) return;
-    char head[64];
-    std::snprintf(head, sizeof head, "%3d%6d%10d%11llu", iteration_depth, score,
-                  (tick_count() - search_start + 5) / 10, (unsigned long long)node_count);
-    std::string line = head;
-    const int moves = pv_length[0] < 30 ? pv_length[0] : 30;
-    for (int i = 0; i < moves; i++) line += " " + move_to_text(pv_table[0][i]);
-    print_and_report(line + "\n");
-}
-
 // End of an iteration: may another one start?
 bool iteration_done() {
-    if (report_hook) report_hook(think_result, think_bound);
+    SearchReport done;
+    done.score = think_result;
+    done.bound = think_bound;
+    report(SearchEvent::iteration_done, done);
     think_bound = ScoreBound::exact;
     if (poll_input()) return false;
-    const int32_t next_limit =
-        fixed_time || exact_time ? time_limit : time_limit - (time_limit - search_start) / 4;
+    const int32_t next_limit = limits.fixed_time || limits.exact_time
+                                   ? time_limit
+                                   : time_limit - (time_limit - search_start) / 4;
     root_side = side;
     if (iteration_depth < 2) return true;
     const int32_t now = tick_count();
-    print_post_line(think_result);
+    report_score(SearchEvent::line_stands, think_result);
     return next_limit >= now;
 }
 
@@ -127,6 +112,10 @@ void take_abort_result() {
 }
 
 }  // namespace
+
+void report(SearchEvent event, const SearchReport& r) {
+    if (report_hook) report_hook(event, r);
+}
 
 void pick_move(int index, int end) {
     int best = index;
@@ -175,7 +164,7 @@ Score quiesce(Score alpha, Score beta) {
     node_count++;
     if ((node_count & 1) == 0 && poll_at_node()) return 0;
     pv_length[ply] = ply;
-    const Score stand = evaluate(alpha, beta);
+    const Score stand = evaluate_for_search(alpha, beta);
     if (stand >= beta || ply >= search_ply_limit) return stand;
     if (stand > alpha) alpha = stand;
 
@@ -214,7 +203,7 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
     }
 
     // Extensions: out of check, and into a pawn ending just reached.
-    const bool check = in_check();
+    const bool check = side_in_check();
     if (check) depth++;
     if (material[WHITE] + material[BLACK] == 0 && undo_stack[game_ply - 1].pawn_only == 0)
         depth += 3;
@@ -222,7 +211,7 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
 
     node_count++;
     if ((node_count & 1) == 0 && poll_at_node()) return 0;
-    if (ply >= search_ply_limit) return evaluate(alpha, beta);
+    if (ply >= search_ply_limit) return evaluate_for_search(alpha, beta);
     if (is_repetition()) return 0;
     pv_length[ply] = ply;
 
@@ -320,7 +309,7 @@ Score alpha_beta(Score alpha, Score beta, int32_t depth) {
 Score search_root(Score alpha, Score beta, int32_t depth) {
     node_count++;
     const Score alpha0 = alpha, beta0 = beta;
-    if (in_check()) depth++;
+    if (side_in_check()) depth++;
     gen_moves();
     boost_pv_move();
 
@@ -343,7 +332,7 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
                 // A new best move: show it at once, then learn its true score.
                 record_root_pv(move);
                 last_score = score;
-                if (iteration_depth > 4) print_post_line(score);
+                if (iteration_depth > 4) report_score(SearchEvent::new_best, score);
                 score = -alpha_beta(-beta, -alpha - 1, depth - 1);
             }
         }
@@ -355,13 +344,13 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
             time_limit = fail_low_limit;
             record_root_pv(move);
             last_score = score;
-            if (iteration_depth > 4) print_post_line(score);
+            if (iteration_depth > 4) report_score(SearchEvent::new_best, score);
         }
         if (score > alpha) {
             add_history(move, depth);
             record_root_pv(move);
             last_score = side == root_side ? score : -score;
-            if (iteration_depth > 4) print_post_line(score);
+            if (iteration_depth > 4) report_score(SearchEvent::new_best, score);
             if (score >= beta) {
                 remember_killer(move);
                 cut = true;
@@ -374,7 +363,7 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
 
     Score result;
     if (legal == 0)
-        result = in_check() ? -mate_score : 0;
+        result = side_in_check() ? -mate_score : 0;
     else if (fifty >= 100)
         result = 0;
     else
@@ -389,13 +378,12 @@ namespace {
 // it moves, the line it prints and the window of its search, set around the score f that
 // failed: f + low .. f + high, where open_bound stands for the mate score itself.
 struct ReSearchStep {
-    const char* line;
     Score low, high;
     int32_t* fail_low_limit_to;  // nullptr: the deadline stays
     int32_t* time_limit_to;
-    // Print the line and the post line before the abort check. Only the second fail low
+    // Report the step and the iteration before the abort check. Only the second fail low
     // does: the engine has always told the GUI of a second fail low even when the
-    // re-search before it was cut short (the line and a post line, then it stops), while
+    // re-search before it was cut short (the step and a post line, then it stops), while
     // the other rungs stop without a word. GUI logs and the tests compare this output
     // line by line, so the order stays as it is.
     bool announce_before_abort_check;
@@ -406,13 +394,13 @@ constexpr Score open_bound = mate_score;
 // After a fail low the time grows: the extended deadline at once, the panic deadline for
 // a second fail low, and a first root move that fails low may use the panic deadline.
 constexpr ReSearchStep fail_low_ladder[] = {
-    {"-Failing low", -200, -1, &panic_deadline, &extended_deadline, false},
-    {"--Failing low", -500, -1, nullptr, &panic_deadline, true},
-    {"---Failing low", -open_bound, -1, nullptr, nullptr, false},
+    {-200, -1, &panic_deadline, &extended_deadline, false},
+    {-500, -1, nullptr, &panic_deadline, true},
+    {-open_bound, -1, nullptr, nullptr, false},
 };
 constexpr ReSearchStep fail_high_ladder[] = {
-    {"+Failing high", 1, 300, nullptr, nullptr, false},
-    {"++Failing high", 1, open_bound, nullptr, nullptr, false},
+    {1, 300, nullptr, nullptr, false},
+    {1, open_bound, nullptr, nullptr, false},
 };
 
 // The one place an aborted search is noticed between root searches: true when it was
@@ -433,16 +421,19 @@ bool re_search(const ReSearchStep (&ladder)[rungs], bool fail_low, int32_t depth
         if (step.time_limit_to) time_limit = *step.time_limit_to;
         // The score found so far only bounds the true one.
         const ScoreBound bound = fail_low ? ScoreBound::upper : ScoreBound::lower;
+        SearchReport step_report;
+        step_report.level = rung + 1;
+        const SearchEvent event = fail_low ? SearchEvent::fail_low : SearchEvent::fail_high;
         if (step.announce_before_abort_check) {
             think_bound = bound;
-            say(step.line);
+            report(event, step_report);
             if (!iteration_done() || aborted()) return false;
             think_result = score;
         } else {
             if (aborted()) return false;
             think_result = score;
             think_bound = bound;
-            say(step.line);
+            report(event, step_report);
             if (!iteration_done()) return false;
         }
         const Score alpha = step.low == -open_bound ? -mate_score : score + step.low;
@@ -471,7 +462,7 @@ void begin_think() {
     search_start = tick_count();
     // Only a command that arrives during this search can interrupt it.
     search_interrupted = false;
-    if (max_depth >= 60) max_depth = search_ply_limit;
+    if (limits.max_depth >= 60) limits.max_depth = search_ply_limit;
     think_result = 0;
     ply = 0;
     pv_length[0] = 0;
@@ -486,8 +477,8 @@ void begin_think() {
 // book has none (after four misses in a row it is no longer asked).
 bool play_book_move() {
     think_bound = ScoreBound::exact;
-    if (!in_book || !book_hook || root_choice_count != 0) return false;
-    say("inbook");
+    if (!in_book || !book_hook || limits.root_choice_count != 0) return false;
+    report(SearchEvent::book_probe, SearchReport{});
     const int choice = book_hook();
     if (choice >= list_end[0]) {
         if (++book_misses > 3) in_book = false;
@@ -496,15 +487,8 @@ bool play_book_move() {
     book_misses = 0;
     pv_table[0][0] = move_stack[choice].move;
     poll_input();
-    if ((!search_interrupted || analyze_mode) && !report_hook) {
-        char head[64];
-        std::snprintf(head, sizeof head, "%3d%6d%10d%11d", 0, 0, 0, 0);
-        std::fputs(head, stdout);
-        std::fputs("(book move) ", stdout);
-        print_move(pv_table[0][0]);
-        print_line("");
-    }
-    if (analyze_mode || pondering) time_limit = search_start + 10000000;
+    if (!search_interrupted || limits.analyze_mode) report(SearchEvent::book_move, SearchReport{});
+    if (limits.analyze_mode || limits.pondering) time_limit = search_start + 10000000;
     return true;
 }
 
@@ -515,8 +499,8 @@ bool set_search_deadlines() {
     abort_search = false;
     node_count = 0;
     mate_mode = false;
-    time_limit = search_start + time_budget;
-    if (fixed_time || exact_time || analyze_mode || pondering) {
+    time_limit = search_start + limits.time_budget;
+    if (limits.fixed_time || limits.exact_time || limits.analyze_mode || limits.pondering) {
         set_mode_deadlines();
         return true;
     }
@@ -545,12 +529,15 @@ bool set_search_deadlines() {
         }
     }
     if (legal == 0) {
-        think_result = in_check() ? -mate_score : 0;
+        think_result = side_in_check() ? -mate_score : 0;
         return false;
     }
     pv_table[0][0] = best_prescan;
     if (legal == 1) return false;
-    say("best=" + std::to_string(best) + " secondbest=" + std::to_string(second));
+    SearchReport scan;
+    scan.score = best;
+    scan.second_score = second;
+    report(SearchEvent::pre_scan, scan);
     set_deadlines(best, second);
     return true;
 }
@@ -558,13 +545,13 @@ bool set_search_deadlines() {
 // Iterative deepening: depth 1 with the full window, every later iteration with the
 // aspiration window, until the time, a command, max_depth or a mate ends it.
 void deepen() {
-    say(pondering ? "ponder=TRUE" : "ponder=FALSE");
+    report(SearchEvent::deepening, SearchReport{});
     think_result = -mate_score;
     ply = 0;
     const Score static_eval = evaluate(-mate_score, mate_score);
-    if (!report_hook) print_and_report("Static eval=" + std::to_string(static_eval) + "\n");
+    report_score(SearchEvent::static_eval, static_eval);
 
-    for (int32_t d = 1; d <= max_depth; d++) {
+    for (int32_t d = 1; d <= limits.max_depth; d++) {
         time_limit = soft_deadline;
         fail_low_limit = extended_deadline;
         iteration_depth = d;
@@ -578,7 +565,7 @@ void deepen() {
         if (aborted()) break;
         think_result = score;
         if (!iteration_done()) break;
-        if (think_result >= mate_score - d && !analyze_mode) break;
+        if (think_result >= mate_score - d && !limits.analyze_mode) break;
     }
 }
 
@@ -592,10 +579,10 @@ Score think() {
         deepen();
     }
     last_result = think_result;
-    if (analyze_mode && (!searched || !abort_search)) {
+    if (limits.analyze_mode && (!searched || !abort_search)) {
         // Analysis keeps the engine thinking until a command arrives: wait for it.
         unmake_to_root();
-        while (analyze_mode && !poll_input()) wait_for_input(time_limit - tick_count());
+        while (limits.analyze_mode && !poll_input()) wait_for_input(time_limit - tick_count());
     }
     return think_result;
 }

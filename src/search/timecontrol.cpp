@@ -1,13 +1,10 @@
 #include "search/timecontrol.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/clock.h"
 #include "search/search.h"
 
-int32_t time_budget = 300000;
-int32_t time_factor = 19;
 int32_t search_start = 0;
 int32_t time_limit = 0;
 int32_t fail_low_limit = 0;
@@ -16,7 +13,6 @@ int32_t extended_deadline = 0;
 int32_t panic_deadline = 0;
 bool search_interrupted = false;
 bool quit_requested = false;
-int32_t own_time = 100000;
 int32_t operator_time = 0;
 PollHook poll_hook = nullptr;
 
@@ -25,47 +21,50 @@ namespace {
 // Deadlines are reckoned in 64 bits and kept within a few weeks of the start, so that no
 // clock setting can overflow them.
 int32_t after_start(int64_t milliseconds) {
-    constexpr int64_t far = 1000000000;
-    if (milliseconds > far) milliseconds = far;
-    if (milliseconds < -far) milliseconds = -far;
-    return int32_t(search_start + milliseconds);
+    return int32_t(search_start + clamp_to_clock_limit(milliseconds));
+}
+
+void report_easy_move(int32_t level) {
+    SearchReport r;
+    r.level = level;
+    report(SearchEvent::easy_move, r);
 }
 
 }  // namespace
 
 void set_deadlines(Score best, Score second) {
-    const int64_t budget = time_budget;
-    const int64_t d = budget * time_factor / 19;
+    const int64_t budget = limits.time_budget;
+    const int64_t d = budget * limits.time_factor / 19;
     if (last_result > short_mate || best - second > 250) {
-        if (!report_hook) std::printf("Easy=2\n");
+        report_easy_move(2);
         soft_deadline = after_start(d / 2);
     } else if (best - second > 100) {
-        if (!report_hook) std::printf("Easy=1\n");
+        report_easy_move(1);
         soft_deadline = after_start(2 * d / 3);
     } else {
         soft_deadline = after_start(d);
     }
-    std::fflush(stdout);
     // Milliseconds left on the clock after the reserve.
-    const int64_t available = (int64_t(own_time) - operator_time) * 10;
+    const int64_t available = (int64_t(limits.own_time) - operator_time) * 10;
     extended_deadline = available >= 2 * budget ? after_start(2 * d) : soft_deadline;
     panic_deadline = available >= 4 * budget ? after_start(4 * d) : extended_deadline;
 }
 
 void set_mode_deadlines() {
-    soft_deadline = extended_deadline = panic_deadline = after_start(time_budget);
-    if (analyze_mode) soft_deadline = extended_deadline = panic_deadline = after_start(10000000);
-    if (pondering) {
-        soft_deadline = after_start(time_budget);
-        extended_deadline = panic_deadline = after_start(int64_t(time_budget) * 3);
+    soft_deadline = extended_deadline = panic_deadline = after_start(limits.time_budget);
+    if (limits.analyze_mode)
+        soft_deadline = extended_deadline = panic_deadline = after_start(10000000);
+    if (limits.pondering) {
+        soft_deadline = after_start(limits.time_budget);
+        extended_deadline = panic_deadline = after_start(int64_t(limits.time_budget) * 3);
     }
 }
 
 void restart_search_clock() {
-    analyze_mode = false;
-    pondering = false;
+    limits.analyze_mode = false;
+    limits.pondering = false;
     search_start = tick_count();
-    if (exact_time)
+    if (limits.exact_time)
         set_mode_deadlines();
     else
         set_deadlines(0, 0);
@@ -78,17 +77,18 @@ bool poll_clock() {
     // about a millisecond, without a system call at every node.
     static int32_t input_look_tick = -1;
     const int32_t now = tick_count();
-    const bool out_of_nodes = node_limit != 0 && node_count >= node_limit;
-    if (now < time_limit && !out_of_nodes && (fixed_time || now == input_look_tick)) return false;
+    const bool out_of_nodes = limits.node_limit != 0 && node_count >= limits.node_limit;
+    if (now < time_limit && !out_of_nodes && (limits.fixed_time || now == input_look_tick))
+        return false;
     input_look_tick = now;
     return poll_input();
 }
 
 bool poll_input() {
-    if (tick_count() >= time_limit || (node_limit != 0 && node_count >= node_limit)) {
+    if (tick_count() >= time_limit || (limits.node_limit != 0 && node_count >= limits.node_limit)) {
         abort_search = true;
         return true;
     }
-    if (fixed_time) return false;
+    if (limits.fixed_time) return false;
     return poll_hook && poll_hook();
 }

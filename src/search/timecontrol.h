@@ -7,8 +7,6 @@
 #include "position/board.h"
 #include "search/search.h"
 
-extern int32_t time_budget;        // milliseconds for this search
-extern int32_t time_factor;        // share of time_budget, in nineteenths, for normal play
 extern int32_t search_start;       // tick when the search began
 extern int32_t time_limit;         // the active deadline
 extern int32_t fail_low_limit;     // where time_limit goes when the first root move fails low
@@ -17,7 +15,6 @@ extern int32_t extended_deadline;  // after a fail low at the root
 extern int32_t panic_deadline;     // after repeated fail lows
 extern bool search_interrupted;    // a command, not the clock, ended the last search
 extern bool quit_requested;        // "quit" arrived during a search
-extern int32_t own_time;           // the engine's clock, centiseconds, kept by the driver
 extern int32_t operator_time;      // OPERATORTIME: reserve on the clock, centiseconds
 
 // Reads the commands that arrived during the search, as the driver installs it: true

@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/eval.h"
-
 uint32_t hash_mask = (1u << 19) - 1;
 TTEntry* tt_table = nullptr;
+bool mate_mode = false;
 
 bool allocate_tt() {
     tt_table = static_cast<TTEntry*>(std::calloc(size_t(hash_mask) + 1, sizeof(TTEntry)));

@@ -26,6 +26,9 @@ constexpr int32_t forget_between_moves = 5900;
 
 extern uint32_t hash_mask;  // HASH=n: 2^n - 1 for a table of 2^n entries
 extern TTEntry* tt_table;   // hash_mask + 1 entries
+// Set by the search once it has seen a mate score: positional scores then no longer
+// matter, so the search scores every position 0 and the table keeps only mate scores.
+extern bool mate_mode;
 
 // Allocates the table zeroed for the current hash_mask; false when memory is short.
 bool allocate_tt();

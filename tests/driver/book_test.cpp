@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "driver/config.h"
-#include "driver/engine_turn.h"
 #include "position/move.h"
 #include "position/movegen.h"
 #include "support/position_support.h"

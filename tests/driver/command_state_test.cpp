@@ -9,6 +9,7 @@
 
 #include "driver/command_loop.h"
 #include "driver/config.h"
+#include "driver/game.h"
 #include "eval/pawn_hash.h"
 #include "position/board.h"
 #include "search/search.h"
@@ -47,7 +48,7 @@ struct state_case {
 const state_case state_cases[] = {
     {"level 40 5 0\n",
      [] {
-         return differs("own_time", own_time, 30000) +
+         return differs("own_time", limits.own_time, 30000) +
                 differs("capture_margin", capture_margin, 300) +
                 differs("increment", increment, 0) +
                 differs("moves_per_control", moves_per_control, 40) +
@@ -55,38 +56,41 @@ const state_case state_cases[] = {
      }},
     {"level 0 20 12\n",
      [] {
-         return differs("own_time", own_time, 120000) +
+         return differs("own_time", limits.own_time, 120000) +
                 differs("capture_margin", capture_margin, 100) +
                 differs("increment", increment, 12) + differs("sudden_death", sudden_death, true);
      }},
     {"level 0 0:30 2\n",  // minutes and seconds
      [] {
-         return differs("own_time", own_time, 3000) +
+         return differs("own_time", limits.own_time, 3000) +
                 differs("capture_margin", capture_margin, 300) + differs("increment", increment, 2);
      }},
     {"level 0 20 12\nlevel 40 15 7\n",  // no increment in a conventional control
      [] {
-         return differs("own_time", own_time, 90000) +
+         return differs("own_time", limits.own_time, 90000) +
                 differs("capture_margin", capture_margin, 100) + differs("increment", increment, 0);
      }},
     {"level 40 99999999 0\n",  // an absurd clock is clamped, not overflowed
-     [] { return differs("own_time", own_time, 300000LL * 6000); }},
+     [] { return differs("own_time", limits.own_time, 300000LL * 6000); }},
     {"time 2147483647\notim -2147483648\n",  // clocks far beyond any game are clamped
      [] {
-         return differs("own_time", own_time, 1000000000) +
+         return differs("own_time", limits.own_time, 1000000000) +
                 differs("opponent_time", opponent_time, -1000000000);
      }},
     {"time 5000\notim 4000\n",
      [] {
-         return differs("own_time", own_time, 5000) + differs("opponent_time", opponent_time, 4000);
+         return differs("own_time", limits.own_time, 5000) +
+                differs("opponent_time", opponent_time, 4000);
      }},
     {"otim 4000\ntime 5000\n",  // "time" sets both clocks
      [] {
-         return differs("own_time", own_time, 5000) + differs("opponent_time", opponent_time, 5000);
+         return differs("own_time", limits.own_time, 5000) +
+                differs("opponent_time", opponent_time, 5000);
      }},
     {"time abc\notim\n",  // no numbers: the clocks keep their values
      [] {
-         return differs("own_time", own_time, 100000) + differs("opponent_time", opponent_time, 0);
+         return differs("own_time", limits.own_time, 100000) +
+                differs("opponent_time", opponent_time, 0);
      }},
     {"name Garry K\n",
      [] { return opponent_name == "Garry K" ? "" : "opponent_name is " + opponent_name; }},
@@ -109,13 +113,13 @@ const state_case state_cases[] = {
      [] { return differs("side", side, WHITE) + differs("engine_side", engine_side, BLACK); }},
     {"analyze\n",
      [] {
-         return differs("analyze_mode", analyze_mode, true) +
+         return differs("analyze_mode", limits.analyze_mode, true) +
                 differs("engine_side", engine_side, WHITE);
      }},
     {"analyze\nnew\n", [] { return differs("engine_side", engine_side, NO_SIDE); }},
     {"analyze\nexit\n",
      [] {
-         return differs("analyze_mode", analyze_mode, false) +
+         return differs("analyze_mode", limits.analyze_mode, false) +
                 differs("engine_side", engine_side, NO_SIDE);
      }},
     {"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n",

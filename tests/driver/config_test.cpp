@@ -81,9 +81,7 @@ static void expect_defaults(const std::string& book_name = "tarkon.bk5") {
     EXPECT_FALSE(ics_mode);
     EXPECT_EQ(draw_margin, 1);
     EXPECT_EQ(draw_moves, 5);
-    EXPECT_EQ(razor_depth, 6);
     EXPECT_EQ(book_file_name, book_name);
-    EXPECT_EQ(razor_value, 750);
     EXPECT_EQ(aspiration_window, 25);
     EXPECT_EQ(operator_time, 0);
     EXPECT_FALSE(log_enabled);
@@ -94,7 +92,6 @@ static void expect_defaults(const std::string& book_name = "tarkon.bk5") {
     EXPECT_EQ(hash_mask, 524287u);
     EXPECT_EQ(pawn_hash_mask, 65535u);
     EXPECT_EQ(capture_margin, 300);
-    EXPECT_FALSE(test_suite_mode);
 }
 
 TEST(read_config, defaults_stand_without_lines) {
@@ -151,9 +148,7 @@ TEST(read_config, every_key_sets_its_setting) {
     EXPECT_TRUE(ics_mode);
     EXPECT_EQ(draw_margin, 3);
     EXPECT_EQ(draw_moves, 7);
-    EXPECT_EQ(razor_depth, 3);
     EXPECT_EQ(book_file_name, "MYBOOK.BK5");  // the whole line is upper-cased
-    EXPECT_EQ(razor_value, 500);
     EXPECT_EQ(aspiration_window, 40);
     EXPECT_EQ(operator_time, 300);  // seconds in the file, centiseconds in the engine
     EXPECT_TRUE(log_enabled);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/command_loop.h"
 #include "driver/config.h"
+#include "driver/game.h"
 #include "position/makemove.h"
 #include "search/timecontrol.h"
 #include "support/position_support.h"
@@ -54,15 +54,15 @@ TEST(allocate_time, budgets_and_shares) {
         moves_per_control = c.moves_per_control;
         sudden_death = c.sudden_death;
         increment = c.increment;
-        own_time = c.own_time;
+        limits.own_time = c.own_time;
         operator_time = c.reserve;
         ics_mode = c.ics;
         game_ply = c.game_ply;
-        allocate_time(c.score);
-        EXPECT_EQ(time_budget, c.budget_ms);
-        EXPECT_EQ(time_factor, c.factor);
-        EXPECT_EQ(moves_left, c.moves_left);
-        EXPECT_EQ(moves_played, c.game_ply / 2);
+        const TimeAllocation allocation = allocate_time(c.score);
+        EXPECT_EQ(allocation.budget, c.budget_ms);
+        EXPECT_EQ(allocation.factor, c.factor);
+        EXPECT_EQ(allocation.moves_left, c.moves_left);
+        EXPECT_EQ(allocation.moves_played, c.game_ply / 2);
     }
     game_ply = 0;
     ics_mode = false;

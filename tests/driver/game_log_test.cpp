@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/command_loop.h"
-#include "driver/engine_turn.h"
+#include "driver/game.h"
 #include "position/makemove.h"
 #include "support/position_support.h"
 

@@ -54,7 +54,6 @@ std::string colour_twin(const std::string& fen) {
 Score fresh_eval(const std::string& fen) {
     ensure_tables();
     setup(fen);
-    mate_mode = false;
     clear_pawn_hash();
     return evaluate(-10000, 10000);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "eval/pawn_files.h"
 #include "eval/terms.h"
 #include "position/fen.h"
 #include "support/position_support.h"

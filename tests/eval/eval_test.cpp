@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/config.h"
+#include "eval/pawn_files.h"
 #include "eval/pawn_hash.h"
 #include "search/search.h"
 #include "support/position_support.h"
@@ -16,7 +17,6 @@ namespace {
 Score fresh_eval(const char* fen) {
     ensure_tables();
     setup(fen);
-    mate_mode = false;
     clear_pawn_hash();
     return evaluate(-10000, 10000);
 }
@@ -74,13 +74,6 @@ TEST(evaluate, worked_figures) {
 TEST(evaluate, two_bishops_of_both_colours_still_mate) {
     EXPECT_GT(fresh_eval("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1"), 5000);
     EXPECT_LT(fresh_eval("2b1kb2/8/8/8/8/8/8/4K3 w - - 0 1"), -5000);
-}
-
-TEST(evaluate, mate_mode_scores_everything_zero) {
-    fresh_eval(down_a_bishop);
-    mate_mode = true;
-    EXPECT_EQ(evaluate(-10000, 10000), 0);
-    mate_mode = false;
 }
 
 TEST(evaluate, endgame_phase_from_either_side) {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "eval/pawns.h"
+#include "eval/kp_endings.h"
 #include "position/board.h"
 #include "position/fen.h"
 #include "position/makemove.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-// The table's bit for a White pawn on files a..d, addressed by the layout of eval/pawns.h.
+// The table's bit for a White pawn on files a..d, addressed by the layout of eval/kp_endings.h.
 bool kpk_bit(Square pawn, Square strong_king, Square weak_king, bool weak_to_move) {
     const auto king_index = [](Square s) { return (s / 16 - 2) * 8 + s % 16 - 1; };
     const int pawn_index = file_of(pawn) * 6 + pawn / 16 - 9;

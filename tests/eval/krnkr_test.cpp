@@ -416,10 +416,10 @@ TEST(krnkr_table, the_engine_wins_within_the_distance_against_itself) {
         const int allowed = play_longest_defence();
         ASSERT_EQ(allowed, value - 5);
         clear_tt();
-        fixed_time = true;
-        analyze_mode = pondering = false;
-        time_budget = 100000;
-        max_depth = 3;  // the table answers two plies down
+        limits.fixed_time = true;
+        limits.analyze_mode = limits.pondering = false;
+        limits.time_budget = 100000;
+        limits.max_depth = 3;  // the table answers two plies down
         // Rook and knight, or rook alone, beat a bare king: taking the last rook is a win.
         bool won = false;
         int plies = 0;
@@ -436,8 +436,8 @@ TEST(krnkr_table, the_engine_wins_within_the_distance_against_itself) {
             play_engine_move();
             plies++;
         }
-        fixed_time = false;
-        max_depth = 10000;
+        limits.fixed_time = false;
+        limits.max_depth = 10000;
         EXPECT_TRUE(won);
         EXPECT_LE(plies, allowed);
     }

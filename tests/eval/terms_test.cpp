@@ -6,6 +6,7 @@
 #include <string>
 
 #include "eval/eval.h"
+#include "eval/pawn_files.h"
 #include "support/position_support.h"
 
 namespace {

@@ -41,28 +41,6 @@ TEST(set_board, start_line_matches_the_start_position_but_for_minor_piece_slots)
     EXPECT_EQ(read.slot_of[square_of(8, 8)], 19);
 }
 
-TEST(set_board, prints_the_clock_and_the_solution_moves) {
-    struct print_case {
-        const char* line;
-        const char* printed;
-    };
-    const print_case cases[] = {
-        {start_fen, "fifty=0\n"},
-        {"4k3/8/8/8/8/8/8/4K1N1 w - - 37 80", "fifty=37\n"},
-        {"4k3/8/8/8/8/8/8/4K1N1 w - - 120 80", "fifty=120\n"},
-        {"4k3/8/8/8/8/8/8/4K1N1 w - - bm Nf3 Nh3; id \"x\";", "fifty=0\nNf3 TRUE\nNh3 TRUE\n"},
-        {"4k3/8/8/8/8/8/8/4K1N1 w - - am Ne2;", "fifty=0\nNe2 FALSE\n"},
-        {"4k3/8/8/8/8/8/8/4K1N1 w - - bm Nf3", "fifty=0\nNf3 TRUE\n"},   // no closing ";"
-        {"4k3/8/8/8/8/8/8/4K1N1 w - - id \"a\"; bm Nf3;", "fifty=0\n"},  // only the first op
-    };
-    for (const print_case& c : cases) {
-        SCOPED_TRACE(c.line);
-        testing::internal::CaptureStdout();
-        EXPECT_TRUE(set_board(c.line));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
-    }
-}
-
 TEST(set_board, eleven_solution_moves_keep_ten) {
     setup("4k3/8/8/8/8/8/8/4K1N1 w - - bm a b c d e f g h i j k;");
     EXPECT_EQ(solutions[9].text, "j");
@@ -140,7 +118,7 @@ TEST(set_board, refuses_unplayable_lines_and_keeps_the_position) {
     for (const char* line : refused) {
         SCOPED_TRACE(line);
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(set_board(line));
+        EXPECT_FALSE(load_position(line));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_TRUE(take_image() == before);
         EXPECT_EQ(key_history[0], key0);

@@ -29,18 +29,3 @@ TEST(move_text, coordinate_text) {
               "b7a8N");
     EXPECT_EQ(move_to_text(make_move_word(square_of(8, 8), square_of(1, 1), 0, 0)), "h8a1");
 }
-
-TEST(move_text, print_move_writes_the_report_first_then_standard_output) {
-    FILE* report = std::tmpfile();
-    ASSERT_NE(report, nullptr);
-    report_file = report;
-    testing::internal::CaptureStdout();
-    print_move(make_move_word(square_of(7, 1), square_of(6, 3), 0, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "g1f3");
-    report_file = nullptr;
-    std::rewind(report);
-    char text[16] = {};
-    EXPECT_EQ(std::fread(text, 1, sizeof(text) - 1, report), 4u);
-    EXPECT_STREQ(text, "g1f3");
-    std::fclose(report);
-}

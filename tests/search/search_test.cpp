@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "driver/command_loop.h"
 #include "driver/config.h"
 #include "eval/eval.h"
 #include "position/fen.h"
@@ -24,16 +23,16 @@ Score search_fixed(const char* fen, int depth) {
     ensure_tables();
     setup(fen);
     clear_tt();
-    fixed_time = true;
-    analyze_mode = pondering = false;
-    time_budget = 100000;
-    max_depth = depth;
+    limits.fixed_time = true;
+    limits.analyze_mode = limits.pondering = false;
+    limits.time_budget = 100000;
+    limits.max_depth = depth;
     testing::internal::CaptureStdout();
     const Score score = think();
     testing::internal::GetCapturedStdout();
     while (ply > 0) unmake_move();
-    fixed_time = false;
-    max_depth = 10000;
+    limits.fixed_time = false;
+    limits.max_depth = 10000;
     return score;
 }
 
@@ -46,12 +45,12 @@ Score node(const char* fen, Score alpha, Score beta, int depth) {
     mate_mode = false;
     abort_search = false;
     follow_pv = false;
-    fixed_time = true;
+    limits.fixed_time = true;
     time_limit = 2000000000;
     iteration_depth = depth;
     root_side = side;
     const Score score = alpha_beta(alpha, beta, depth);
-    fixed_time = false;
+    limits.fixed_time = false;
     return score;
 }
 
@@ -134,11 +133,11 @@ TEST(quiesce, stand_pat_and_the_capture_filter) {
         mate_mode = false;
         abort_search = false;
         follow_pv = false;
-        fixed_time = true;
+        limits.fixed_time = true;
         time_limit = 2000000000;
         const Score stand = evaluate(-10000, 10000);
         const Score score = quiesce(-10000, 10000);
-        fixed_time = false;
+        limits.fixed_time = false;
         return score - stand;
     };
     const int32_t saved = capture_margin;
@@ -157,67 +156,92 @@ TEST(quiesce, stand_pat_and_the_capture_filter) {
 
     // A stand-pat score at or above beta comes back unchanged, not clipped.
     setup("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
-    fixed_time = true;
+    limits.fixed_time = true;
     time_limit = 2000000000;
     const Score stand = evaluate(-10000, 10000);
     EXPECT_EQ(quiesce(-10000, 100), stand);
-    fixed_time = false;
+    limits.fixed_time = false;
+}
+
+// Once a mate is in view the search scores every position 0: only mates still count.
+TEST(quiesce, a_mate_in_view_scores_every_position_zero) {
+    ensure_tables();
+    setup("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1");
+    abort_search = false;
+    follow_pv = false;
+    limits.fixed_time = true;
+    time_limit = 2000000000;
+    mate_mode = false;
+    EXPECT_GT(quiesce(-10000, 10000), 5000);
+    mate_mode = true;
+    EXPECT_EQ(quiesce(-10000, 10000), 0);
+    mate_mode = false;
+    limits.fixed_time = false;
 }
 
 struct deadline_case {
     int32_t budget, factor, own_time, last, best, second;
-    const char* printed;
+    int32_t easy;                   // the easy-move level reported, 0 for none
     int32_t soft, extended, panic;  // milliseconds after the start
 };
 
 const deadline_case deadline_cases[] = {
-    {10000, 19, 100000, 0, 300, 0, "Easy=2\n", 5000, 20000, 40000},
-    {10000, 19, 100000, 0, 100, 0, "", 10000, 20000, 40000},  // a gap of exactly 100
-    {10000, 19, 100000, 0, 101, 0, "Easy=1\n", 6666, 20000, 40000},
-    {10000, 19, 100000, 9991, 0, 0, "Easy=2\n", 5000, 20000, 40000},  // a mate was seen
-    {10000, 19, 1999, 0, 0, 0, "", 10000, 10000, 10000},              // less than twice the budget
-    {10000, 19, 3999, 0, 0, 0, "", 10000, 20000, 20000},              // less than four times
-    {10000, 12, 100000, 0, 0, 0, "", 6315, 12630, 25260},
+    {10000, 19, 100000, 0, 300, 0, 2, 5000, 20000, 40000},
+    {10000, 19, 100000, 0, 100, 0, 0, 10000, 20000, 40000},  // a gap of exactly 100
+    {10000, 19, 100000, 0, 101, 0, 1, 6666, 20000, 40000},
+    {10000, 19, 100000, 9991, 0, 0, 2, 5000, 20000, 40000},  // a mate was seen
+    {10000, 19, 1999, 0, 0, 0, 0, 10000, 10000, 10000},      // less than twice the budget
+    {10000, 19, 3999, 0, 0, 0, 0, 10000, 20000, 20000},      // less than four times
+    {10000, 12, 100000, 0, 0, 0, 0, 6315, 12630, 25260},
 };
 
+int32_t reported_easy = 0;
+
+void record_easy_move(SearchEvent event, const SearchReport& report) {
+    if (event == SearchEvent::easy_move) reported_easy = report.level;
+}
+
 TEST(time_control, deadlines_and_the_easy_move) {
-    const int32_t saved_own = own_time, saved_operator = operator_time;
+    const int32_t saved_own = limits.own_time, saved_operator = operator_time;
+    const ReportHook saved_hook = report_hook;
+    report_hook = record_easy_move;
     operator_time = 0;
     for (const deadline_case& c : deadline_cases) {
         SCOPED_TRACE(c.best - c.second);
         search_start = 1000;
-        time_budget = c.budget;
-        time_factor = c.factor;
-        own_time = c.own_time;
+        limits.time_budget = c.budget;
+        limits.time_factor = c.factor;
+        limits.own_time = c.own_time;
         last_result = c.last;
-        testing::internal::CaptureStdout();
+        reported_easy = 0;
         set_deadlines(c.best, c.second);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(reported_easy, c.easy);
         EXPECT_EQ(soft_deadline - 1000, c.soft);
         EXPECT_EQ(extended_deadline - 1000, c.extended);
         EXPECT_EQ(panic_deadline - 1000, c.panic);
     }
     last_result = 0;
-    own_time = saved_own;
+    limits.own_time = saved_own;
     operator_time = saved_operator;
+    report_hook = saved_hook;
 }
 
 TEST(time_control, deadlines_of_the_other_modes) {
     search_start = 1000;
-    time_budget = 5000;
-    fixed_time = true;
+    limits.time_budget = 5000;
+    limits.fixed_time = true;
     set_mode_deadlines();
     EXPECT_EQ(soft_deadline, 6000);
     EXPECT_EQ(panic_deadline, 6000);
-    fixed_time = false;
-    analyze_mode = true;
+    limits.fixed_time = false;
+    limits.analyze_mode = true;
     set_mode_deadlines();
     EXPECT_EQ(extended_deadline, 1000 + 10000000);
-    analyze_mode = false;
-    pondering = true;
+    limits.analyze_mode = false;
+    limits.pondering = true;
     set_mode_deadlines();
     EXPECT_EQ(soft_deadline, 6000);
     EXPECT_EQ(extended_deadline, 16000);
     EXPECT_EQ(panic_deadline, 16000);
-    pondering = false;
+    limits.pondering = false;
 }

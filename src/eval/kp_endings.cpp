@@ -1,9 +1,9 @@
-#include "eval/pawns.h"
+#include "eval/kp_endings.h"
 
 #include <cstdlib>
 
-#include "eval/eval.h"
 #include "eval/material.h"
+#include "eval/pawn_files.h"
 #include "eval/terms.h"
 
 namespace {
@@ -33,8 +33,6 @@ int32_t race_bonus(int steps) { return steps >= 0 && steps < 7 ? race_bonus_tabl
 
 // By the file distance of the outside passer from the other side's pawns.
 constexpr int32_t outside_bonus[10] = {0, 0, 20, 25, 29, 32, 34, 34, 34, 34};
-
-constexpr Square file_mirror(Square s) { return s + 9 - 2 * (s % 16); }
 
 constexpr int king_index(Square s) { return (s / 16 - 2) * 8 + s % 16 - 1; }
 
@@ -104,9 +102,9 @@ int occupied_ahead(Square s, int step) {
 Score kpk_probe(bool white_has_pawn, Square strong, Square weak, Square pawn) {
     const bool pawn_side_to_move = (side == WHITE) == white_has_pawn;
     if (file_of(pawn) >= 5) {
-        pawn = file_mirror(pawn);
-        strong = file_mirror(strong);
-        weak = file_mirror(weak);
+        pawn = reflect_file(pawn);
+        strong = reflect_file(strong);
+        weak = reflect_file(weak);
     }
     const int row = pawn / 16;
     const int index = (file_of(pawn) * 6 + row - 9) * 8192 + king_index(weak) * 128 +
@@ -121,8 +119,6 @@ Score eval_pawns() {
     const Square wk = piece_square[0], bk = piece_square[16];
     const int32_t wtm = side == WHITE ? 1 : 0, btm = 1 - wtm;
     const int32_t pw = pawn_material[WHITE], pb = pawn_material[BLACK];
-    auto w = [](int f) { return int32_t(pawn_files[f][WHITE]); };
-    auto b = [](int f) { return int32_t(pawn_files[f][BLACK]); };
 
     // Collect the pawns; with no pieces on the board every pawn slot holds a pawn.
     Square white_pawns[8], black_pawns[8];
@@ -168,7 +164,7 @@ Score eval_pawns() {
         if ((f != 1 && f != 8) || (white_rook_file != 0 && white_rook_file != f))
             white_rook_file_only = false;
         white_rook_file = f;
-        if (r < w(f)) s -= 8;
+        if (r < white_pawn_row(f)) s -= 8;
 
         bool weak = board[q - 16] != EMPTY_CELL;
         if (!weak && r >= 5) {
@@ -185,7 +181,8 @@ Score eval_pawns() {
             if (d == 1) s -= weak ? 30 : 20;
         }
 
-        if (r - wtm <= b(f - 1) && r <= b(f) && r - wtm <= b(f + 1)) {
+        if (r - wtm <= black_pawn_row(f - 1) && r <= black_pawn_row(f) &&
+            r - wtm <= black_pawn_row(f + 1)) {
             int steps = (r - 2) + occupied_ahead(q, -16);
             if (r == 8) steps--;
             if (std::abs(file_of(wk) - f) == 1 && std::abs(file_of(bk) - f) == 1 && wk / 16 <= r &&
@@ -215,7 +212,7 @@ Score eval_pawns() {
         if ((f != 1 && f != 8) || (black_rook_file != 0 && black_rook_file != f))
             black_rook_file_only = false;
         black_rook_file = f;
-        if (b(f) < r) s += 8;
+        if (black_pawn_row(f) < r) s += 8;
 
         bool weak = board[q + 16] != EMPTY_CELL;
         if (!weak && q < 105) {
@@ -232,7 +229,8 @@ Score eval_pawns() {
             if (d == 1) s += weak ? 30 : 20;
         }
 
-        if (w(f - 1) <= r + btm && w(f) <= r && w(f + 1) <= r + btm) {
+        if (white_pawn_row(f - 1) <= r + btm && white_pawn_row(f) <= r &&
+            white_pawn_row(f + 1) <= r + btm) {
             int steps = (9 - r) + occupied_ahead(q, 16);
             if (r == 3) steps--;
             if (std::abs(file_of(wk) - f) == 1 && std::abs(file_of(bk) - f) == 1 && r < wk / 16 &&
@@ -296,8 +294,8 @@ Score eval_pawns() {
     if (white_count > 0 && black_count > 0) {
         int fw = 9, lw = 0, fb = 9, lb = 0;
         for (int f = 1; f <= 8; f++) {
-            if (w(f) != 2) fw = f < fw ? f : fw, lw = f;
-            if (b(f) != 9) fb = f < fb ? f : fb, lb = f;
+            if (white_pawn_row(f) != 2) fw = f < fw ? f : fw, lw = f;
+            if (black_pawn_row(f) != 9) fb = f < fb ? f : fb, lb = f;
         }
         int wo = 0, bo = 0;
         if (fw + 1 < fb && fw + 3 < lw)

@@ -1,11 +1,12 @@
 // King-and-pawn endings: the table probe and the pawn-ending evaluator.
-#include "eval/pawns.h"
+#include "eval/kp_endings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "eval/eval.h"
+#include "eval/pawn_files.h"
 #include "eval/terms.h"
 #include "support/position_support.h"
 

@@ -1,4 +1,4 @@
-// eval/pawns.h: king-and-pawn endings: the evaluator for positions with kings and pawns
+// eval/kp_endings.h: king-and-pawn endings: the evaluator for positions with kings and pawns
 // only, and the king-and-pawn-against-king table.
 #pragma once
 #include <cstdint>
