@@ -9,6 +9,9 @@ extern bool endgame_phase;         // one side has no more than endgame_material
 extern uint8_t pawn_files[10][2];  // per file column 0..9: rearmost pawn row of White
                                    // (2 when none) and of Black (9 when none)
 
+constexpr int32_t WHITE_PAWN = make_cell(WHITE, PAWN);
+constexpr int32_t BLACK_PAWN = make_cell(BLACK, PAWN);
+
 // The rearmost White pawn's row on the file, 2 when there is none.
 inline int32_t white_pawn_row(int file) { return pawn_files[file][WHITE]; }
 // The rearmost Black pawn's row on the file, 9 when there is none.

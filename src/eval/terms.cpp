@@ -5,13 +5,6 @@
 #include "eval/material.h"
 #include "eval/pawn_files.h"
 
-namespace {
-
-constexpr int32_t WHITE_PAWN = make_cell(WHITE, PAWN);
-constexpr int32_t BLACK_PAWN = make_cell(BLACK, PAWN);
-
-}  // namespace
-
 int32_t pawn_term_white(Square s) {
     const int f = file_of(s), r = s / 16;
     int32_t t = pawn_pst[s];
@@ -173,13 +166,13 @@ int32_t rook_bonus_black(Square s) {
 
 void blocked_centre_pawns(int32_t& white, int32_t& black) {
     for (int file : {5, 4}) {
-        if (board[square_of(file, 2)] == WHITE_PAWN) {
+        if (cell_at(file, 2) == WHITE_PAWN) {
             white -= 14;
-            if (board[square_of(file, 3)] != EMPTY_CELL) white -= 18;
+            if (cell_at(file, 3) != EMPTY_CELL) white -= 18;
         }
-        if (board[square_of(file, 7)] == BLACK_PAWN) {
+        if (cell_at(file, 7) == BLACK_PAWN) {
             black -= 14;
-            if (board[square_of(file, 6)] != EMPTY_CELL) black -= 18;
+            if (cell_at(file, 6) != EMPTY_CELL) black -= 18;
         }
     }
 }
@@ -188,13 +181,12 @@ void trapped_bishops(int32_t& white, int32_t& black) {
     constexpr int32_t white_bishop = make_cell(WHITE, BISHOP),
                       black_bishop = make_cell(BLACK, BISHOP);
     constexpr int32_t trapped = 235;
-    auto at = [](int file, int rank) { return board[square_of(file, rank)]; };
-    if (at(1, 7) == white_bishop && at(2, 6) == BLACK_PAWN && at(3, 7) == BLACK_PAWN)
+    if (cell_at(1, 7) == white_bishop && cell_at(2, 6) == BLACK_PAWN && cell_at(3, 7) == BLACK_PAWN)
         white -= trapped;
-    if (at(8, 7) == white_bishop && at(7, 6) == BLACK_PAWN && at(6, 7) == BLACK_PAWN)
+    if (cell_at(8, 7) == white_bishop && cell_at(7, 6) == BLACK_PAWN && cell_at(6, 7) == BLACK_PAWN)
         white -= trapped;
-    if (at(1, 2) == black_bishop && at(2, 3) == WHITE_PAWN && at(3, 2) == WHITE_PAWN)
+    if (cell_at(1, 2) == black_bishop && cell_at(2, 3) == WHITE_PAWN && cell_at(3, 2) == WHITE_PAWN)
         black -= trapped;
-    if (at(8, 2) == black_bishop && at(7, 3) == WHITE_PAWN && at(6, 2) == WHITE_PAWN)
+    if (cell_at(8, 2) == black_bishop && cell_at(7, 3) == WHITE_PAWN && cell_at(6, 2) == WHITE_PAWN)
         black -= trapped;
 }

@@ -160,6 +160,9 @@ inline constexpr int32_t castle_mask_64[64] = {
 inline constexpr CellTable castle_mask_cells = expand_64(castle_mask_64, 15);
 inline constexpr const int32_t (&castle_mask)[192] = castle_mask_cells.v;
 
+// The cell on the square of that file (a = 1) and rank.
+inline int32_t cell_at(int file, int rank) { return board[square_of(file, rank)]; }
+
 // Fills mdist and kdist; called once before anything else.
 void init_distance_tables();
 // Keys computed from the piece lists, not incrementally.
