@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "position/makemove.h"
 #include "position/tables.h"
 #include "position/zobrist.h"
 
@@ -28,6 +27,9 @@ int32_t list_start[max_ply + 1];
 int32_t list_end[max_ply + 1];
 uint8_t mdist[192][192];
 uint8_t kdist[192][192];
+uint8_t check_state[undo_capacity + 1];
+uint32_t check_state_key[undo_capacity + 1];
+uint32_t made_key[undo_capacity + 1];
 
 namespace {
 

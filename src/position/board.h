@@ -160,6 +160,14 @@ inline constexpr int32_t castle_mask_64[64] = {
 inline constexpr CellTable castle_mask_cells = expand_64(castle_mask_64, 15);
 inline constexpr const int32_t (&castle_mask)[192] = castle_mask_cells.v;
 
+// Whether the side to move is in check, per game_ply, worked out when first asked: every
+// move and set-up forgets it, and the key it was worked out for must match.
+enum : uint8_t { CHECK_UNKNOWN = 0, CHECK_NO = 1, CHECK_YES = 2 };
+extern uint8_t check_state[undo_capacity + 1];
+extern uint32_t check_state_key[undo_capacity + 1];  // hash_key the state belongs to
+// hash_key after a legal move, or after a pass from a safe king
+extern uint32_t made_key[undo_capacity + 1];
+
 // The cell on the square of that file (a = 1) and rank.
 inline int32_t cell_at(int file, int rank) { return board[square_of(file, rank)]; }
 

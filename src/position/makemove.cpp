@@ -69,14 +69,6 @@ inline bool line_opened(int32_t attacker, Square king, Square emptied) {
     return (sliders & (1 << cell_type(cell))) != 0;
 }
 
-}  // namespace
-
-uint8_t check_state[undo_capacity + 1];
-uint32_t check_state_key[undo_capacity + 1];
-uint32_t made_key[undo_capacity + 1];
-
-namespace {
-
 // Whether the opponent's last move checks the side to move, whose king was safe before it:
 // the moved piece itself, or a slider behind a square the move emptied.
 bool last_move_checks(Square king) {

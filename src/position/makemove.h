@@ -2,14 +2,6 @@
 #pragma once
 #include "position/board.h"
 
-// Whether the side to move is in check, per game_ply, worked out when first asked: every
-// move and set-up forgets it, and the key it was worked out for must match.
-enum : uint8_t { CHECK_UNKNOWN = 0, CHECK_NO = 1, CHECK_YES = 2 };
-extern uint8_t check_state[undo_capacity + 1];
-extern uint32_t check_state_key[undo_capacity + 1];  // hash_key the state belongs to
-// hash_key after a legal move, or after a pass from a safe king
-extern uint32_t made_key[undo_capacity + 1];
-
 // Plays a move taken from a freshly generated list. False, with nothing changed, when the
 // move would leave the mover's king attacked, castles out of, through or into check, or
 // when the undo stack is full.

@@ -4,7 +4,9 @@
 // drawn once with Python's random.Random(0x7A2C0).getrandbits(32), skipping zero and
 // any value already used, and written here for good.
 #pragma once
-#include "position/board.h"
+#include <cstdint>
+
+#include "position/tables.h"
 
 namespace zobrist_detail {
 

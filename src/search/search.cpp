@@ -17,17 +17,12 @@
 int32_t iteration_depth = 0;
 int32_t root_side = WHITE;
 int32_t root_index = 0;
-Score last_result = 0;
 Score last_score = 0;
-uint64_t node_count = 0;
-bool abort_search = false;
 bool follow_pv = false;
 int32_t book_misses = 0;
 bool in_book = false;
 Move pv_table[max_ply][max_ply];
 int32_t pv_length[max_ply];
-SearchLimits limits;
-ReportHook report_hook = nullptr;
 int32_t aspiration_window = 25;
 int32_t resign_value = short_mate;
 int32_t capture_margin = 300;
@@ -112,10 +107,6 @@ void take_abort_result() {
 }
 
 }  // namespace
-
-void report(SearchEvent event, const SearchReport& r) {
-    if (report_hook) report_hook(event, r);
-}
 
 void pick_move(int index, int end) {
     int best = index;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
-#include "search/search.h"
+#include "search/search_state.h"
 
 int32_t search_start = 0;
 int32_t time_limit = 0;

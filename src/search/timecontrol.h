@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "position/board.h"
-#include "search/search.h"
+#include "search/search_state.h"
 
 extern int32_t search_start;       // tick when the search began
 extern int32_t time_limit;         // the active deadline
