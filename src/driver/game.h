@@ -27,7 +27,7 @@ extern bool ponder_enabled;        // the engine may think on the opponent's tim
 extern bool draw_offered;          // the opponent offered a draw not answered yet
 extern int32_t draw_offer_count;   // consecutive moves scored inside the draw window
 // The time control and the opponent's clock. The engine's own clock is limits.own_time
-// (search/search.h): the search reads it.
+// (search/search_state.h): the search reads it.
 extern int32_t moves_per_control;  // moves per time control, 0 for the whole game
 extern bool sudden_death;          // moves_per_control is 0
 extern int32_t increment;          // seconds added per move in a sudden-death game
