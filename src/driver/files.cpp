@@ -71,6 +71,19 @@ std::string copy_into(const std::string& source, const std::string& dir, std::st
     return target;
 }
 
+// The user's directory of that kind, made when missing; "" when there is none (said in
+// why).
+std::string made_user_dir(UserDir which, const char* variable, std::string& why) {
+    const std::string dir = user_dir(which);
+    if (dir.empty())
+        why = std::string("neither ") + variable + " nor HOME names a directory for it";
+    else if (!make_user_dir(dir))
+        why = "cannot make the directory " + dir + ": " + std::strerror(errno);
+    else
+        return dir;
+    return "";
+}
+
 }  // namespace
 
 FILE* open_config() {
@@ -120,30 +133,14 @@ std::string game_log_path(const std::string& name, std::string& why) {
         const std::string path = find_in_dir(executable_dir(), name);
         return path.empty() ? beside_executable(name) : path;
     }
-    const std::string dir = user_dir(UserDir::state);
-    if (dir.empty()) {
-        why = "neither XDG_STATE_HOME nor HOME names a directory for it";
-        return "";
-    }
-    if (!make_user_dir(dir)) {
-        why = "cannot make the directory " + dir + ": " + std::strerror(errno);
-        return "";
-    }
-    return dir + "/" + name;
+    const std::string dir = made_user_dir(UserDir::state, "XDG_STATE_HOME", why);
+    return dir.empty() ? dir : dir + "/" + name;
 }
 
 std::string learning_book_path(const std::string& path, FileHome home, std::string& why) {
     if (home != FileHome::installed) return path;
-    const std::string dir = user_dir(UserDir::data);
-    if (dir.empty()) {
-        why = "neither XDG_DATA_HOME nor HOME names a directory for a copy of the book";
-        return "";
-    }
-    if (!make_user_dir(dir)) {
-        why = "cannot make the directory " + dir + ": " + std::strerror(errno);
-        return "";
-    }
-    return copy_into(path, dir, why);
+    const std::string dir = made_user_dir(UserDir::data, "XDG_DATA_HOME", why);
+    return dir.empty() ? dir : copy_into(path, dir, why);
 }
 
 std::string file_search_order() {
