@@ -97,6 +97,7 @@ TEST(uci, handshake_and_options) {
         "option name BookFile type string default tarkon.bk5",
         "option name EarlyEval type spin default 90 min 0 max 10000",
         "option name AspirationWindow type spin default 25 min 1 max 10000",
+        "option name MultiPV type spin default 1 min 1 max 256",
         "uciok",
     };
     EXPECT_EQ(uci_part, expected);
