@@ -542,9 +542,27 @@ int32_t root_choice_total() {
     return total;
 }
 
+// One line below the first: the root without the moves shown, in a window around the
+// previous depth's score of the line it follows, searched again with the full window when
+// the score falls on an edge, so that the score found is exact. False when stopped.
+bool line_search(const PvLine* previous, int32_t depth, Score& score) {
+    if (previous) {
+        const Score alpha = std::max(previous->score - aspiration_window, -mate_score);
+        const Score beta = std::min(previous->score + aspiration_window, mate_score);
+        follow_pv = true;
+        score = search_root(alpha, beta, depth);
+        if (abort_search) return false;
+        if ((score > alpha || alpha == -mate_score) && (score < beta || beta == mate_score))
+            return true;
+    }
+    follow_pv = true;
+    score = search_root(-mate_score, mate_score, depth);
+    return !abort_search;
+}
+
 // The lines after the first, once line 1 of the depth is searched: line k is the best of
-// the root moves that no line above it begins with, searched with the full window, so its
-// score is exact and equals what a search of that move alone finds at the depth, as far as
+// the root moves that no line above it begins with, searched so that its score is exact
+// (line_search) and equals what a search of that move alone finds at the depth, as far as
 // the transposition table and the killers carried over allow. Each line follows the best
 // line of the previous depth that it may still play. Line 1 keeps its window, its ladder and
 // its ordering: with one line the search is the single-line search node for node. Leaves
@@ -554,6 +572,8 @@ bool search_more_lines(int32_t depth) {
     const int32_t wanted = std::min(multi_pv, root_choice_total());
     const bool first_mate_mode = mate_mode;
     const Score first_last_score = last_score;
+    // A line below the first that fails low does not buy the time a failing best move does.
+    const int32_t first_time_limit = time_limit;
     keep_line(new_lines[0], think_result);
     int32_t found = 1;
     shown_count = 0;
@@ -561,16 +581,14 @@ bool search_more_lines(int32_t depth) {
     while (found < wanted && new_lines[found - 1].length > 0) {
         shown[shown_count++] = new_lines[found - 1].moves[0];
         pv_table[0][0] = 0;
-        for (int k = 0; k < line_count; k++)
-            if (lines[k].length > 0 && root_choice(lines[k].moves[0])) {
-                restore_line(lines[k]);
-                break;
-            }
-        follow_pv = true;
+        const PvLine* previous = nullptr;
+        for (int k = 0; k < line_count && !previous; k++)
+            if (lines[k].length > 0 && root_choice(lines[k].moves[0])) previous = &lines[k];
+        if (previous) restore_line(*previous);
         // A mate in line 1 says nothing of the other moves: they start with positional scores.
         mate_mode = false;
-        const Score score = search_root(-mate_score, mate_score, depth);
-        if (abort_search) {
+        Score score = 0;
+        if (!line_search(previous, depth, score)) {
             stopped = true;
             break;
         }
@@ -580,6 +598,7 @@ bool search_more_lines(int32_t depth) {
     shown_count = 0;
     last_score = first_last_score;
     mate_mode = first_mate_mode;
+    time_limit = first_time_limit;
     if (stopped) {
         restore_line(new_lines[0]);
         return false;

@@ -29,8 +29,8 @@ extern int32_t aspiration_window;  // ASPIRATIONWINDOWSIZE: half-width of the ro
 extern int32_t resign_value;       // RESIGNVALUE: scores beyond it are not kept after an abort
 extern int32_t capture_margin;     // quiescence: a capture that gives more needs a free square
 // Lines shown at each depth, best first (the GUI's MultiPV). Line 1 is the usual search;
-// each further line searches the root without the moves of the lines above it, with the
-// full window, so its score is exact. 1 shows the single line as ever.
+// each further line searches the root without the moves of the lines above it, until its
+// score is exact. 1 shows the single line as ever.
 constexpr int32_t max_multi_pv = 256;
 extern int32_t multi_pv;
 
