@@ -603,7 +603,7 @@ bool search_more_lines(int32_t depth) {
         restore_line(new_lines[0]);
         return false;
     }
-    // Line 1 came first; a line below it that the full window scored higher moves up.
+    // Line 1 came first; a line below it that its own search scored higher moves up.
     std::stable_sort(new_lines, new_lines + found,
                      [](const PvLine& a, const PvLine& b) { return a.score > b.score; });
     std::copy(new_lines, new_lines + found, lines);
