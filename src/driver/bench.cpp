@@ -48,6 +48,9 @@ void bench(int depth) {
     limits.max_depth = depth;
     limits.fixed_time = true;
 
+    // The count is the single-line search's fingerprint, whatever MultiPV the GUI set.
+    const int32_t lines = multi_pv;
+    multi_pv = 1;
     int32_t best_time = 0;
     for (int run = 0; run < 3; run++) {
         clear_tables();
@@ -67,5 +70,6 @@ void bench(int depth) {
     }
     // The benchmark's fixed search must not carry over into the game.
     limits.fixed_time = false;
+    multi_pv = lines;
     std::fflush(stdout);
 }

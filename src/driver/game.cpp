@@ -74,6 +74,12 @@ void clear_tables() {
     clear_pawn_hash();
 }
 
+bool set_multi_pv(int64_t lines) {
+    if (lines < 1 || lines > max_multi_pv) return false;
+    multi_pv = int32_t(lines);
+    return true;
+}
+
 void start_game(bool keep_tables) {
     set_start_position();
     if (!keep_tables) {

@@ -51,6 +51,9 @@ Move first_legal_move();
 
 // Empties the transposition table and the pawn hash table.
 void clear_tables();
+// Sets how many lines the searches show, best first (MultiPV; each conversation has its
+// option for it); false, the setting unchanged, outside 1..max_multi_pv.
+bool set_multi_pv(int64_t lines);
 // The start position with the per-game resets: no draw offer, the book read afresh, the
 // root moves generated. A game that keeps the tables keeps the figures of the undo stack
 // too.

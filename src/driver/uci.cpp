@@ -202,6 +202,7 @@ void identify() {
                std::to_string(aspiration_window) + " min " +
                std::to_string(std::min(aspiration_window, 1)) + " max " +
                std::to_string(std::max(aspiration_window, 10000)));
+    print_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(max_multi_pv));
     print_line("uciok");
 }
 
@@ -255,6 +256,9 @@ void set_option(const words& command) {
     } else if (key == "earlyeval") {
         good =
             read_spin(value, std::min(lazy_margin, 0), std::max(lazy_margin, 10000), lazy_margin);
+    } else if (key == "multipv") {
+        int64_t lines = 0;
+        good = read_count(value, lines) && set_multi_pv(lines);
     } else if (key == "aspirationwindow") {
         good = read_spin(value, std::min(aspiration_window, 1), std::max(aspiration_window, 10000),
                          aspiration_window);
@@ -296,27 +300,33 @@ std::string score_text(Score score) {
     return "cp " + std::to_string(score);
 }
 
-// The info line of an iteration, or of an aspiration fail high or low.
-void report_iteration(Score score, ScoreBound bound) {
+// The info line of an iteration, or of an aspiration fail high or low; with several lines,
+// one of them, numbered.
+void report_iteration(const SearchReport& report) {
     const int64_t elapsed = int64_t(tick_count()) - search_start;
-    std::string line =
-        "info depth " + std::to_string(iteration_depth) + " score " + score_text(score);
-    if (bound == ScoreBound::lower) line += " lowerbound";
-    if (bound == ScoreBound::upper) line += " upperbound";
+    std::string line = "info depth " + std::to_string(iteration_depth);
+    if (report.line > 0) line += " multipv " + std::to_string(report.line);
+    line += " score " + score_text(report.score);
+    if (report.bound == ScoreBound::lower) line += " lowerbound";
+    if (report.bound == ScoreBound::upper) line += " upperbound";
     line += " time " + std::to_string(elapsed) + " nodes " + std::to_string(node_count) + " nps " +
             std::to_string(node_count * 1000 / uint64_t(elapsed > 0 ? elapsed : 1));
-    const int moves = pv_length[0] > 0 ? pv_length[0] : 1;
-    if (pv_table[0][0] != 0) {
+    const Move* pv = pv_table[0];
+    int32_t moves = pv_length[0] > 0 ? pv_length[0] : 1;
+    if (report.line > 0) {
+        pv = report.pv;
+        moves = report.pv_length;
+    }
+    if (moves > 0 && pv[0] != 0) {
         line += " pv";
-        for (int i = 0; i < moves && pv_table[0][i] != 0; i++)
-            line += " " + uci_move_text(pv_table[0][i]);
+        for (int i = 0; i < moves && pv[i] != 0; i++) line += " " + uci_move_text(pv[i]);
     }
     print_line(line);
 }
 
 // UCI shows an info line for each iteration and aspiration step, and nothing else.
 void uci_report(SearchEvent event, const SearchReport& report) {
-    if (event == SearchEvent::iteration_done) report_iteration(report.score, report.bound);
+    if (event == SearchEvent::iteration_done) report_iteration(report);
 }
 
 // Lines that arrive while the engine thinks.

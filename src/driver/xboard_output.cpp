@@ -22,14 +22,17 @@ void print_set_up_figures() {
 
 namespace {
 
-// Depth, score, centiseconds, nodes and the principal variation.
-void print_post_line(Score score) {
+// Depth, score, centiseconds, nodes and the line: the principal variation, or with several
+// lines the report's own, one post line each (xboard's engine output shows them all).
+void print_post_line(const SearchReport& report) {
     char head[64];
-    std::snprintf(head, sizeof head, "%3d%6d%10d%11llu", iteration_depth, score,
+    std::snprintf(head, sizeof head, "%3d%6d%10d%11llu", iteration_depth, report.score,
                   (tick_count() - search_start + 5) / 10, (unsigned long long)node_count);
     std::string line = head;
-    const int moves = pv_length[0] < 30 ? pv_length[0] : 30;
-    for (int i = 0; i < moves; i++) line += " " + move_to_text(pv_table[0][i]);
+    const Move* pv = report.line > 0 ? report.pv : pv_table[0];
+    const int32_t length = report.line > 0 ? report.pv_length : pv_length[0];
+    const int moves = length < 30 ? length : 30;
+    for (int i = 0; i < moves; i++) line += " " + move_to_text(pv[i]);
     print_and_report(line + "\n");
 }
 
@@ -80,7 +83,7 @@ void xboard_report(SearchEvent event, const SearchReport& report) {
             break;
         case SearchEvent::line_stands:
         case SearchEvent::new_best:
-            print_post_line(report.score);
+            print_post_line(report);
             break;
         case SearchEvent::fail_low:
             print_line(std::string(size_t(report.level), '-') + "Failing low");

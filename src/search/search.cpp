@@ -1,5 +1,6 @@
 #include "search/search.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "eval/endgame.h"
@@ -26,6 +27,7 @@ int32_t pv_length[max_ply];
 int32_t aspiration_window = 25;
 int32_t resign_value = short_mate;
 int32_t capture_margin = 300;
+int32_t multi_pv = 1;
 BookHook book_hook = nullptr;
 
 namespace {
@@ -36,8 +38,24 @@ constexpr int32_t hash_move_boost = 1000000;
 Score think_result = 0;                      // the score think would return now
 ScoreBound think_bound = ScoreBound::exact;  // how far think_result is only a bound
 
-// Whether the search may choose the root move.
+// One line of a multi-line search: its score and its moves.
+struct PvLine {
+    Score score;
+    int32_t length;
+    Move moves[max_ply];
+};
+PvLine lines[max_multi_pv];      // the lines of the last depth searched whole, best first
+int32_t line_count = 0;          // how many lines it holds
+bool lines_complete = false;     // lines holds the depth just searched: report every line
+PvLine new_lines[max_multi_pv];  // the lines of the depth being searched, in search order
+Move shown[max_multi_pv];        // root moves of the lines above the one being searched
+int32_t shown_count = 0;
+
+// Whether the search may choose the root move: the limits allow it, and no line above the
+// one being searched begins with it.
 bool root_choice(Move move) {
+    for (int i = 0; i < shown_count; i++)
+        if (shown[i] == move) return false;
     if (limits.root_choice_count == 0) return true;
     for (int i = 0; i < limits.root_choice_count; i++)
         if (limits.root_choices[i] == move) return true;
@@ -49,6 +67,11 @@ void report_score(SearchEvent event, Score score) {
     SearchReport r;
     r.score = score;
     report(event, r);
+}
+
+// The root's line changed: shown in the deeper iterations, for the first line only.
+void report_new_best(Score score) {
+    if (iteration_depth > 4 && shown_count == 0) report_score(SearchEvent::new_best, score);
 }
 
 // Once a mate is in view positional scores no longer matter: every position scores 0.
@@ -82,12 +105,34 @@ void remember_killer(Move move) {
     killer1[side] = move;
 }
 
+// Reports the search's line: the one being searched, with think_result and the bound, or,
+// once a depth has all its lines, every line, best first.
+void report_lines(SearchEvent event, ScoreBound bound) {
+    if (!lines_complete) {
+        SearchReport r;
+        r.score = think_result;
+        r.bound = bound;
+        if (multi_pv > 1) {
+            r.line = 1;
+            r.pv = pv_table[0];
+            r.pv_length = pv_length[0];
+        }
+        report(event, r);
+        return;
+    }
+    for (int k = 0; k < line_count; k++) {
+        SearchReport r;
+        r.score = lines[k].score;
+        r.line = k + 1;
+        r.pv = lines[k].moves;
+        r.pv_length = lines[k].length;
+        report(event, r);
+    }
+}
+
 // End of an iteration: may another one start?
 bool iteration_done() {
-    SearchReport done;
-    done.score = think_result;
-    done.bound = think_bound;
-    report(SearchEvent::iteration_done, done);
+    report_lines(SearchEvent::iteration_done, think_bound);
     think_bound = ScoreBound::exact;
     if (poll_input()) return false;
     const int32_t next_limit = limits.fixed_time || limits.exact_time
@@ -96,7 +141,7 @@ bool iteration_done() {
     root_side = side;
     if (iteration_depth < 2) return true;
     const int32_t now = tick_count();
-    report_score(SearchEvent::line_stands, think_result);
+    report_lines(SearchEvent::line_stands, ScoreBound::exact);
     return next_limit >= now;
 }
 
@@ -323,7 +368,7 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
                 // A new best move: show it at once, then learn its true score.
                 record_root_pv(move);
                 last_score = score;
-                if (iteration_depth > 4) report_score(SearchEvent::new_best, score);
+                report_new_best(score);
                 score = -alpha_beta(-beta, -alpha - 1, depth - 1);
             }
         }
@@ -335,13 +380,13 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
             time_limit = fail_low_limit;
             record_root_pv(move);
             last_score = score;
-            if (iteration_depth > 4) report_score(SearchEvent::new_best, score);
+            report_new_best(score);
         }
         if (score > alpha) {
             add_history(move, depth);
             record_root_pv(move);
             last_score = side == root_side ? score : -score;
-            if (iteration_depth > 4) report_score(SearchEvent::new_best, score);
+            report_new_best(score);
             if (score >= beta) {
                 remember_killer(move);
                 cut = true;
@@ -359,7 +404,9 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
         result = 0;
     else
         result = cut ? beta : alpha;
-    if (iteration_depth != 1) tt_store(hash_key, depth, result, alpha0, beta0, pv_table[0][0]);
+    // A line below the first is the best of some root moves only, not the position's score.
+    if (iteration_depth != 1 && shown_count == 0)
+        tt_store(hash_key, depth, result, alpha0, beta0, pv_table[0][0]);
     return result;
 }
 
@@ -445,6 +492,117 @@ bool aspiration_search(int32_t depth, Score& score) {
     score = search_root(prev - window, prev + window, depth);
     if (score == prev - window) return re_search(fail_low_ladder, true, depth, score);
     if (score == prev + window) return re_search(fail_high_ladder, false, depth, score);
+    return true;
+}
+
+// How much of a line can be played from the root: a node cut short before it set its own
+// line's end (a repetition, a drawn ending) leaves its parent an older line's moves.
+int32_t playable_length(const Move* moves, int32_t length) {
+    int32_t played = 0;
+    while (played < length) {
+        gen_moves();
+        bool listed = false;
+        for (int i = list_start[ply]; i < list_end[ply] && !listed; i++)
+            listed = move_stack[i].move == moves[played];
+        if (!listed || !make_move(moves[played])) break;
+        played++;
+    }
+    for (int i = 0; i < played; i++) unmake_move();
+    return played;
+}
+
+// Row 0 of the principal variation as a line, and back.
+void keep_line(PvLine& line, Score score) {
+    line.score = score;
+    line.length = playable_length(pv_table[0], pv_length[0]);
+    std::copy(pv_table[0], pv_table[0] + line.length, line.moves);
+}
+void restore_line(const PvLine& line) {
+    std::copy(line.moves, line.moves + line.length, pv_table[0]);
+    pv_length[0] = line.length;
+}
+
+// The legal root moves the search may choose from.
+int32_t root_choice_total() {
+    int32_t total = 0;
+    for (int i = list_start[0]; i < list_end[0]; i++)
+        if (root_choice(move_stack[i].move) && make_move(move_stack[i].move)) {
+            unmake_move();
+            total++;
+        }
+    return total;
+}
+
+// One line below the first: the root without the moves shown, in a window around the
+// previous depth's score of the line it follows, searched again with the full window when
+// the score falls on an edge, so that the score found is exact. False when stopped.
+bool line_search(const PvLine* previous, int32_t depth, Score& score) {
+    if (previous) {
+        const Score alpha = std::max(previous->score - aspiration_window, -mate_score);
+        const Score beta = std::min(previous->score + aspiration_window, mate_score);
+        follow_pv = true;
+        score = search_root(alpha, beta, depth);
+        if (abort_search) return false;
+        if ((score > alpha || alpha == -mate_score) && (score < beta || beta == mate_score))
+            return true;
+    }
+    follow_pv = true;
+    score = search_root(-mate_score, mate_score, depth);
+    return !abort_search;
+}
+
+// The lines after the first, once line 1 of the depth is searched: line k is the best of
+// the root moves that no line above it begins with, searched so that its score is exact
+// (line_search) and equals what a search of that move alone finds at the depth, as far as
+// the transposition table and the killers carried over allow. Each line follows the best
+// line of the previous depth that it may still play. Line 1 keeps its window, its ladder and
+// its ordering: with one line the search is the single-line search node for node. Leaves
+// the lines best first in lines, the best in pv_table's row 0 and think_result. False when
+// the search was stopped; line 1 of the depth stands then.
+bool search_more_lines(int32_t depth) {
+    const int32_t wanted = std::min(multi_pv, root_choice_total());
+    const bool first_mate_mode = mate_mode;
+    const Score first_last_score = last_score;
+    // A line below the first that fails low does not buy the time a failing best move does.
+    const int32_t first_time_limit = time_limit;
+    keep_line(new_lines[0], think_result);
+    int32_t found = 1;
+    shown_count = 0;
+    bool stopped = false;
+    while (found < wanted && new_lines[found - 1].length > 0) {
+        shown[shown_count++] = new_lines[found - 1].moves[0];
+        pv_table[0][0] = 0;
+        const PvLine* previous = nullptr;
+        for (int k = 0; k < line_count && !previous; k++)
+            if (lines[k].length > 0 && root_choice(lines[k].moves[0])) previous = &lines[k];
+        if (previous) restore_line(*previous);
+        // A mate in line 1 says nothing of the other moves: they start with positional scores.
+        mate_mode = false;
+        Score score = 0;
+        if (!line_search(previous, depth, score)) {
+            stopped = true;
+            break;
+        }
+        keep_line(new_lines[found], score);
+        found++;
+    }
+    shown_count = 0;
+    last_score = first_last_score;
+    mate_mode = first_mate_mode;
+    time_limit = first_time_limit;
+    if (stopped) {
+        restore_line(new_lines[0]);
+        return false;
+    }
+    // Line 1 came first; a line below it that its own search scored higher moves up.
+    std::stable_sort(new_lines, new_lines + found,
+                     [](const PvLine& a, const PvLine& b) { return a.score > b.score; });
+    std::copy(new_lines, new_lines + found, lines);
+    line_count = found;
+    lines_complete = true;
+    restore_line(lines[0]);
+    think_result = lines[0].score;
+    mate_mode = think_result > mate_range;
     return true;
 }
 
@@ -542,11 +700,13 @@ void deepen() {
     const Score static_eval = evaluate(-mate_score, mate_score);
     report_score(SearchEvent::static_eval, static_eval);
 
+    line_count = 0;
     for (int32_t d = 1; d <= limits.max_depth; d++) {
         time_limit = soft_deadline;
         fail_low_limit = extended_deadline;
         iteration_depth = d;
         follow_pv = true;
+        lines_complete = false;
         Score score;
         if (d == 1)
             score = search_root(-mate_score, mate_score, 0);
@@ -555,6 +715,7 @@ void deepen() {
         mate_mode = score > mate_range;
         if (aborted()) break;
         think_result = score;
+        if (multi_pv > 1 && !search_more_lines(d == 1 ? 0 : d)) break;
         if (!iteration_done()) break;
         if (think_result >= mate_score - d && !limits.analyze_mode) break;
     }

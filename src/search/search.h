@@ -21,6 +21,11 @@ extern int32_t pv_length[max_ply];       // end of each row
 extern int32_t aspiration_window;  // ASPIRATIONWINDOWSIZE: half-width of the root window
 extern int32_t resign_value;       // RESIGNVALUE: scores beyond it are not kept after an abort
 extern int32_t capture_margin;     // quiescence: a capture that gives more needs a free square
+// Lines shown at each depth, best first (the GUI's MultiPV). Line 1 is the usual search;
+// each further line searches the root without the moves of the lines above it, until its
+// score is exact. 1 shows the single line as ever.
+constexpr int32_t max_multi_pv = 256;
+extern int32_t multi_pv;
 
 // The opening book, as the driver installs it: the index in the root list of the book's
 // move for the position, or a value not below list_end[0] when it has none.

@@ -46,9 +46,9 @@ enum class SearchEvent {
     deepening,       // iterative deepening begins, pondering or not (limits.pondering)
     static_eval,     // the root position's static score
     iteration_done,  // an iteration or an aspiration re-search ended, before input is read:
-                     // score, with its bound
+                     // score, with its bound; once per line, best first, with multi_pv
     line_stands,     // after an iteration of depth 2 or more the input was read and the
-                     // search may go on: score
+                     // search may go on: score; once per line, as iteration_done
     new_best,        // the root's line changed in an iteration deeper than 4: score
     fail_low,        // the aspiration window failed low: level 1..3, the rung of the ladder
     fail_high,       // the aspiration window failed high: level 1..2
@@ -59,6 +59,12 @@ struct SearchReport {
     ScoreBound bound = ScoreBound::exact;
     Score second_score = 0;  // pre_scan
     int32_t level = 0;       // easy_move, fail_low, fail_high
+    // iteration_done and line_stands when multi_pv is above 1: the number of the line,
+    // 1 for the best, and its moves. 0 when one line is shown: its moves are pv_table's
+    // row 0.
+    int32_t line = 0;
+    const Move* pv = nullptr;
+    int32_t pv_length = 0;
 };
 // The conversation that starts a search installs this hook and reads the events its own
 // way; the search itself prints nothing.

@@ -1,6 +1,7 @@
 // The UCI conversation through the real binary, as a UCI GUI holds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -97,6 +98,7 @@ TEST(uci, handshake_and_options) {
         "option name BookFile type string default tarkon.bk5",
         "option name EarlyEval type spin default 90 min 0 max 10000",
         "option name AspirationWindow type spin default 25 min 1 max 10000",
+        "option name MultiPV type spin default 1 min 1 max 256",
         "uciok",
     };
     EXPECT_EQ(uci_part, expected);
@@ -114,6 +116,11 @@ TEST(uci, handshake_and_options) {
         {"setoption name BookFile value other.bk5", {}},
         {"setoption name EarlyEval value 0", {}},
         {"setoption name AspirationWindow value 40", {}},
+        {"setoption name MultiPV value 256", {}},
+        {"setoption name multipv value 3", {}},
+        {"setoption name MultiPV value 0", {"Bad value for MultiPV: 0"}},
+        {"setoption name MultiPV value 257", {"Bad value for MultiPV: 257"}},
+        {"setoption name MultiPV value two", {"Bad value for MultiPV: two"}},
         {"setoption name Hash value 100000", {"Bad value for Hash: 100000"}},
         {"setoption name Hash value lots", {"Bad value for Hash: lots"}},
         {"setoption name Ponder value maybe", {"Bad value for Ponder: maybe"}},
@@ -345,4 +352,165 @@ TEST(uci, quit_and_end_of_input_end_the_process) {
         std::error_code error;
         std::filesystem::remove_all(engine.dir, error);
     }
+}
+
+namespace {
+
+// The words of an info line, and the word a given number of places after a keyword.
+struct words_view {
+    lines list;
+    explicit words_view(const std::string& line) {
+        size_t at = 0;
+        while (at < line.size()) {
+            const size_t end = std::min(line.find(' ', at), line.size());
+            if (end > at) list.push_back(line.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    size_t index(const std::string& keyword) const {
+        for (size_t i = 0; i < list.size(); i++)
+            if (list[i] == keyword) return i;
+        return list.size();
+    }
+    std::string after(const std::string& keyword, size_t places = 1) const {
+        const size_t at = index(keyword) + places;
+        return at < list.size() ? list[at] : "";
+    }
+};
+
+// One line of a multi-line search's info output.
+struct shown_line {
+    int depth = 0, number = 0;
+    std::string score;  // "cp 12" or "mate 3"
+    lines pv;
+};
+
+// The exact (not bound) lines of the info output that carry "multipv", in their order.
+std::vector<shown_line> multipv_lines(const lines& output) {
+    std::vector<shown_line> result;
+    for (const std::string& line : output) {
+        if (!starts_with(line, "info depth ") || line.find(" multipv ") == std::string::npos ||
+            line.find("bound ") != std::string::npos)
+            continue;
+        const words_view w(line);
+        shown_line shown;
+        shown.depth = std::stoi(w.after("depth"));
+        shown.number = std::stoi(w.after("multipv"));
+        shown.score = w.after("score") + " " + w.after("score", 2);
+        for (size_t i = w.index("pv") + 1; i < w.list.size(); i++) shown.pv.push_back(w.list[i]);
+        result.push_back(shown);
+    }
+    return result;
+}
+
+// The score in centipawns, mates far beyond any of them, for ordering.
+int score_order(const std::string& score) {
+    const int value = std::stoi(score.substr(score.find(' ') + 1));
+    if (starts_with(score, "mate ")) return value > 0 ? 100000 - value : -100000 - value;
+    return value;
+}
+
+// The score of the last exact info line of a single-line search to the depth.
+std::string single_score(const lines& output, int depth) {
+    std::string score;
+    for (const std::string& line : output)
+        if (starts_with(line, "info depth " + std::to_string(depth) + " ") &&
+            line.find("bound ") == std::string::npos) {
+            const words_view w(line);
+            score = w.after("score") + " " + w.after("score", 2);
+        }
+    return score;
+}
+
+const char* const italian = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+
+}  // namespace
+
+// With MultiPV N every depth shows N lines, best first, each legal, each starting with a
+// different move, and each scored as a search of its first move alone scores it (from the
+// same empty tables); fewer legal moves give fewer lines; bestmove is line 1's move.
+TEST(uci, multipv_lines_are_the_best_moves_each_searched_alone) {
+    struct multipv_case {
+        const char* fen;
+        const char* go;
+        int multipv, depth, lines;
+    };
+    const multipv_case cases[] = {
+        {italian, "go depth 6", 3, 6, 3},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "go depth 7", 4, 7, 4},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go depth 4", 2, 4,
+         2},
+        // A mate in line 1 leaves the other lines their own scores.
+        {mate_in_one, "go depth 2", 3, 2, 3},
+        // Fewer moves than lines: every move, once.
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", "go depth 3", 5, 3, 3},
+        {italian, "go depth 4 searchmoves d2d3 b1c3", 3, 4, 2},
+    };
+    engine_process engine;
+    start_uci(engine);
+    say(engine, "setoption name OwnBook value false\n");
+    for (const multipv_case& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " / " + c.go);
+        const std::string position = std::string("position fen ") + c.fen;
+        say(engine, "ucinewgame\nsetoption name MultiPV value " + std::to_string(c.multipv) + "\n" +
+                        position + "\n");
+        const lines got = search(engine, std::string(c.go) + "\n");
+        ASSERT_FALSE(got.empty());
+        const std::vector<shown_line> shown = multipv_lines(got);
+
+        // Every depth has its lines, numbered in order and best first.
+        ASSERT_EQ(int(shown.size()), c.depth * c.lines);
+        for (size_t i = 0; i < shown.size(); i++) {
+            EXPECT_EQ(shown[i].depth, int(i) / c.lines + 1);
+            EXPECT_EQ(shown[i].number, int(i) % c.lines + 1);
+            ASSERT_FALSE(shown[i].pv.empty());
+            if (shown[i].number > 1) {
+                EXPECT_LE(score_order(shown[i].score), score_order(shown[i - 1].score));
+            }
+        }
+        // Bound lines belong to line 1.
+        for (const std::string& line : got)
+            if (line.find("bound ") != std::string::npos) {
+                EXPECT_NE(line.find(" multipv 1 "), std::string::npos) << line;
+            }
+        const std::vector<shown_line> last(shown.end() - c.lines, shown.end());
+        EXPECT_EQ(got.back().substr(0, 9 + last[0].pv[0].size()), "bestmove " + last[0].pv[0]);
+
+        for (const shown_line& line : last) {
+            SCOPED_TRACE(line.pv[0]);
+            for (const shown_line& other : last)
+                if (&other != &line) {
+                    EXPECT_NE(other.pv[0], line.pv[0]);
+                }
+            // The whole line is legal: the position takes it.
+            std::string moves;
+            for (const std::string& move : line.pv) moves += " " + move;
+            EXPECT_EQ(info_strings(say(engine, position + " moves" + moves + "\n")), lines{});
+            // Its first move searched alone, one line, from empty tables.
+            say(engine, "ucinewgame\nsetoption name MultiPV value 1\n" + position + "\n");
+            const lines alone = search(engine, "go depth " + std::to_string(c.depth) +
+                                                   " searchmoves " + line.pv[0] + "\n");
+            EXPECT_EQ(single_score(alone, c.depth), line.score);
+        }
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// MultiPV 1, set back after several lines, is the single-line search: the same lines, no
+// "multipv" field, the same nodes.
+TEST(uci, multipv_one_is_the_single_line_search) {
+    engine_process engine;
+    start_uci(engine);
+    const std::string position = std::string("position fen ") + italian + "\n";
+    say(engine, "setoption name OwnBook value false\nsetoption name MultiPV value 3\n" + position);
+    ASSERT_FALSE(search(engine, "go depth 5\n").empty());
+    say(engine, "ucinewgame\nsetoption name MultiPV value 1\n" + position);
+    const lines got = search(engine, "go depth 6\n");
+    ASSERT_GE(got.size(), 2u);
+    for (const std::string& line : got) EXPECT_EQ(line.find("multipv"), std::string::npos) << line;
+    const std::string& last = got[got.size() - 2];
+    EXPECT_TRUE(starts_with(last, "info depth 6 score cp -5 time ")) << last;
+    EXPECT_NE(last.find(" nodes 242184 "), std::string::npos) << last;
+    EXPECT_EQ(got.back(), "bestmove b1c3 ponder f8b4");
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }

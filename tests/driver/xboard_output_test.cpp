@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "position/fen.h"
+#include "position/makemove.h"
 #include "position/move.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
@@ -139,4 +141,55 @@ TEST(xboard_output, thinking_lines) {
     pv_length[0] = 0;
     iteration_depth = 0;
     node_count = 0;
+}
+
+// With several lines the search ends each depth with one thinking line per line, best
+// first, each with its own moves.
+TEST(xboard_output, several_lines_each_get_a_thinking_line) {
+    ensure_tables();
+    setup("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    const ReportHook saved_hook = report_hook;
+    report_hook = xboard_report;
+    multi_pv = 3;
+    limits.fixed_time = true;
+    limits.time_budget = 100000;
+    limits.max_depth = 5;
+    const written w = capture([] { think(); });
+    while (ply > 0) unmake_move();
+    limits = SearchLimits{};
+    multi_pv = 1;
+    report_hook = saved_hook;
+
+    // The thinking lines of each depth, in order: depth, score, first move.
+    struct post {
+        int depth, score;
+        std::string move;
+    };
+    std::vector<std::vector<post>> by_depth(6);
+    size_t at = 0;
+    while (at < w.out.size()) {
+        const size_t end = w.out.find('\n', at);
+        const std::string line = w.out.substr(at, end - at);
+        at = end + 1;
+        int depth = 0, score = 0, centiseconds = 0, used = 0;
+        unsigned long long nodes = 0;
+        char move[8] = {};
+        if (std::sscanf(line.c_str(), "%3d%6d%10d%11llu %7s%n", &depth, &score, &centiseconds,
+                        &nodes, move, &used) == 5 &&
+            depth >= 2 && depth <= 5)
+            by_depth[size_t(depth)].push_back({depth, score, move});
+    }
+    for (int depth = 2; depth <= 5; depth++) {
+        SCOPED_TRACE(depth);
+        const std::vector<post>& posts = by_depth[size_t(depth)];
+        ASSERT_GE(posts.size(), 3u);
+        // The depth's last three lines: three moves, best first.
+        const post* last = posts.data() + posts.size() - 3;
+        EXPECT_NE(last[0].move, last[1].move);
+        EXPECT_NE(last[0].move, last[2].move);
+        EXPECT_NE(last[1].move, last[2].move);
+        EXPECT_GE(last[0].score, last[1].score);
+        EXPECT_GE(last[1].score, last[2].score);
+    }
+    EXPECT_EQ(w.report.substr(0, 12), "Static eval=");
 }
