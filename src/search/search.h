@@ -72,12 +72,16 @@ enum class SearchEvent {
     fail_low,        // the aspiration window failed low: level 1..3, the rung of the ladder
     fail_high,       // the aspiration window failed high: level 1..2
     status,          // asked for by the driver: how far the search has come (root_index)
+    root_move,       // a root move is about to be searched: move, and number, its place
+                     // among the legal moves of this pass (1 for the first)
 };
 struct SearchReport {
     Score score = 0;
     ScoreBound bound = ScoreBound::exact;
     Score second_score = 0;  // pre_scan
     int32_t level = 0;       // easy_move, fail_low, fail_high
+    Move move = 0;           // root_move
+    int32_t number = 0;      // root_move
 };
 // The conversation that starts a search installs this hook and reads the events its own
 // way; the search itself prints nothing.
