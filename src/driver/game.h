@@ -51,6 +51,14 @@ Move first_legal_move();
 
 // Empties the transposition table and the pawn hash table.
 void clear_tables();
+// The mask of the largest table of 2^n entries of entry_bytes each, n from min_bits to
+// max_bits, that fits in bytes (the smallest when none does).
+uint32_t mask_for_bytes(int64_t bytes, int64_t entry_bytes, int32_t min_bits, int32_t max_bits);
+// Sizes the transposition and pawn tables to fit in megabytes together, the largest that
+// do: the pawn table keeps its configured size unless that is more than a quarter of the
+// memory, and the transposition table takes the rest. Both come back empty. False when
+// memory was short (the tables then keep their sizes).
+bool size_tables(int64_t megabytes);
 // The start position with the per-game resets: no draw offer, the book read afresh, the
 // root moves generated. A game that keeps the tables keeps the figures of the undo stack
 // too.
