@@ -97,6 +97,9 @@ TEST(uci, handshake_and_options) {
         "option name BookFile type string default tarkon.bk5",
         "option name EarlyEval type spin default 90 min 0 max 10000",
         "option name AspirationWindow type spin default 25 min 1 max 10000",
+        "option name Move Overhead type spin default 100 min 0 max 10000",
+        "option name Threads type spin default 1 min 1 max 1",
+        "option name UCI_AnalyseMode type check default false",
         "uciok",
     };
     EXPECT_EQ(uci_part, expected);
@@ -117,7 +120,14 @@ TEST(uci, handshake_and_options) {
         {"setoption name Hash value 100000", {"Bad value for Hash: 100000"}},
         {"setoption name Hash value lots", {"Bad value for Hash: lots"}},
         {"setoption name Ponder value maybe", {"Bad value for Ponder: maybe"}},
-        {"setoption name Threads value 4", {"Unknown option: Threads"}},
+        {"setoption name Move Overhead value 0", {}},
+        {"setoption name move overhead value 250", {}},
+        {"setoption name Move Overhead value -1", {"Bad value for Move Overhead: -1"}},
+        {"setoption name Threads value 1", {}},
+        {"setoption name Threads value 4", {"Bad value for Threads: 4"}},  // one search thread
+        {"setoption name UCI_AnalyseMode value true", {}},
+        {"setoption name UCI_AnalyseMode value 1", {"Bad value for UCI_AnalyseMode: 1"}},
+        {"setoption name Contempt value 4", {"Unknown option: Contempt"}},
         {"setoption value 4", {"Bad setoption command: setoption value 4"}},
         {"debug on\nregister later", {}},
         {"stop\nponderhit", {}},  // nothing is searching
