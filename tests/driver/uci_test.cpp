@@ -356,3 +356,111 @@ TEST(uci, quit_and_end_of_input_end_the_process) {
         std::filesystem::remove_all(engine.dir, error);
     }
 }
+
+// With the opening book in place: a search bounded only by depth, nodes or a mate, or any
+// search in analysis mode, reports its own result; a search on the clock may answer from
+// the book, with no info line.
+TEST(uci, searches_for_a_result_skip_the_book) {
+    struct book_case {
+        const char* setup;
+        const char* go;
+        bool searches;
+    };
+    const book_case cases[] = {
+        {"", "go depth 4", true},
+        {"", "go nodes 20000", true},
+        {"", "go mate 2", true},
+        {"", "go wtime 60000 btime 60000", false},
+        {"", "go movetime 300", false},
+        {"setoption name UCI_AnalyseMode value true\n", "go movetime 300", true},
+        {"setoption name UCI_AnalyseMode value false\n", "go movetime 300", false},
+    };
+    const std::string book_path =
+        std::filesystem::path(TARKON_ENGINE_PATH).parent_path().string() + "/tarkon.bk5";
+    FILE* file = std::fopen(book_path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << book_path;
+    std::string book(1 << 20, '\0');
+    book.resize(std::fread(book.data(), 1, book.size(), file));
+    std::fclose(file);
+
+    engine_process engine;
+    engine.files = {{"tarkon.bk5", book}};
+    start_uci(engine);
+    for (const book_case& c : cases) {
+        SCOPED_TRACE(c.go);
+        say(engine, std::string(c.setup) + "ucinewgame\nposition startpos\n");
+        const lines got = search(engine, std::string(c.go) + "\n");
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(count_starting(got, "info depth"), c.searches ? count_starting(got, "info") : 0);
+        if (std::string(c.go) == "go depth 4") {
+            ASSERT_GE(got.size(), 2u);
+            EXPECT_TRUE(starts_with(got[got.size() - 2], "info depth 4 ")) << got[got.size() - 2];
+        }
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// Every depth line says how full the table is; a search that runs past a second shows the
+// root move it is searching, one line per root move, never more than the root has.
+TEST(uci, hashfull_and_currmove) {
+    engine_process engine;
+    start_uci(engine);
+    say(engine,
+        "setoption name OwnBook value false\nposition fen "
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8\n");
+    for (const int movetime : {500, 2500}) {
+        SCOPED_TRACE(movetime);
+        const lines got = search(engine, "go movetime " + std::to_string(movetime) + "\n");
+        int currmoves = 0, depth_lines = 0;
+        for (const std::string& line : got) {
+            if (starts_with(line, "info depth")) {
+                depth_lines++;
+                const size_t at = line.find(" hashfull ");
+                ASSERT_NE(at, std::string::npos) << line;
+                const int permille = std::stoi(line.substr(at + 10));
+                EXPECT_GE(permille, 0);
+                EXPECT_LE(permille, 1000);
+            }
+            if (starts_with(line, "info currmove ")) {
+                currmoves++;
+                const size_t at = line.find(" currmovenumber ");
+                ASSERT_NE(at, std::string::npos) << line;
+                EXPECT_EQ(at, 18u) << line;  // "info currmove " and a move of four letters
+                const int number = std::stoi(line.substr(at + 16));
+                EXPECT_GE(number, 1);
+                EXPECT_LE(number, 40);  // the position has 40 legal moves or fewer
+            }
+        }
+        EXPECT_GT(depth_lines, 0);
+        if (movetime < 1000) {
+            EXPECT_EQ(currmoves, 0);
+        } else {
+            EXPECT_GT(currmoves, 0);
+            EXPECT_LT(currmoves, 40 * 30);  // at most each root move in each pass
+        }
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// The overhead comes off the clock before the allocation: an overhead beyond the clock
+// leaves no time to think, and the move comes at once.
+TEST(uci, move_overhead_comes_off_the_clock) {
+    engine_process engine;
+    start_uci(engine);
+    say(engine, "setoption name OwnBook value false\nposition startpos moves e2e4\n");
+    for (const char* overhead : {"0", "5000"}) {
+        SCOPED_TRACE(overhead);
+        say(engine, std::string("setoption name Move Overhead value ") + overhead + "\n");
+        const lines got = search(engine, "go wtime 4000 btime 4000\n");
+        ASSERT_FALSE(got.empty());
+        EXPECT_TRUE(starts_with(got.back(), "bestmove ")) << got.back();
+        EXPECT_NE(got.back(), "bestmove 0000");
+        // With 4 s the allocation thinks several iterations; with nothing left, none.
+        if (std::string(overhead) == "0") {
+            EXPECT_GE(count_starting(got, "info depth"), 3);
+        } else {
+            EXPECT_EQ(count_starting(got, "info depth"), 0);
+        }
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
