@@ -199,10 +199,11 @@ TEST(conversation, hostile_input_leaves_the_engine_answering) {
 
     // Every command keyword with garbage after it ("hint" searches as long as a move would
     // take, so it has tests of its own).
-    const char* keywords[] = {"accepted", "new",    "level",     "force", "protover 2", "easy",
-                              "fritz",    "reset",  "hard",      "white", "result",     "draw",
-                              "black",    "bench",  "setboard ", "name",  "otim",       "time",
-                              "undo",     "remove", "analyze",   "exit",  "ping"};
+    const char* keywords[] = {
+        "accepted", "new",    "level",  "force",  "protover 2", "easy",    "fritz",     "reset",
+        "hard",     "white",  "result", "draw",   "black",      "bench",   "setboard ", "name",
+        "otim",     "time",   "undo",   "remove", "analyze",    "exit",    "ping",      "st",
+        "sd",       "memory", "nps",    "option", "exclude",    "include", "cores"};
     for (const char* keyword : keywords)
         converse(engine, std::string(keyword) + " \x01zz\xff 12x :-\n");
     converse(engine, "edit \x02garbage\nQz9\nK\nXe4\n.\n");
