@@ -27,7 +27,7 @@ struct conversation {
 
 const conversation conversations[] = {
     {"protocol basics",
-     {{"xboard\nprotover 2\n", feature_lines},
+     {{"xboard\nprotover 2\n", feature_lines()},
       {"ping 7\n", {"pong 7"}},
       {"ping\n", {"pong"}},
       {"\n.\npost\nnopost\nrandom\naccepted setboard\nrejected usermove\n",
@@ -215,7 +215,7 @@ TEST(conversation, hostile_input_leaves_the_engine_answering) {
     ASSERT_EQ(pongs.size(), 5000u);
     for (int i = 0; i < 5000; i++) ASSERT_EQ(pongs[size_t(i)], "pong " + std::to_string(i));
 
-    EXPECT_EQ(converse(engine, "protover 2\n"), feature_lines);
+    EXPECT_EQ(converse(engine, "protover 2\n"), feature_lines());
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
 
@@ -427,9 +427,11 @@ TEST(conversation, st_and_sd_bound_each_search) {
     converse(engine, std::string("force\n") + middlegame);
     send_input(engine, "analyze\n");
     ASSERT_TRUE(wait_for_output(engine, "  3 ", 20000, engine.answered));
-    const thinking analysed = thinking_in(converse(engine, ""));
-    EXPECT_EQ(std::count(analysed.depths.begin(), analysed.depths.end(), 4), 0);
-    EXPECT_EQ(converse(engine, "exit\n"), lines{});
+    // The pong restarts the analysis, which stops at the same depth again.
+    for (const char* next : {"", "exit\n"}) {
+        const thinking analysed = thinking_in(converse(engine, next));
+        EXPECT_EQ(std::count(analysed.depths.begin(), analysed.depths.end(), 4), 0);
+    }
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
 

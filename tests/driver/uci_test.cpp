@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/book_format.h"
 #include "support/engine_process.h"
+#include "support/position_support.h"
 
 namespace {
 
@@ -277,9 +279,9 @@ TEST(uci, positions_refused_whole_and_long_games) {
     // Knights out and back, the whole game sent again before every engine move.
     const char* const shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     std::string game = "position startpos moves";
-    for (int ply = 0; ply < 600; ply++) {
-        game += std::string(" ") + shuffle[ply % 4];
-        if (ply % 100 == 99) {
+    for (int half_move = 0; half_move < 600; half_move++) {
+        game += std::string(" ") + shuffle[half_move % 4];
+        if (half_move % 100 == 99) {
             EXPECT_EQ(info_strings(say(engine, game + "\n")), lines{});
             const lines got = search(engine, "go depth 2\n");
             ASSERT_FALSE(got.empty());
@@ -288,7 +290,8 @@ TEST(uci, positions_refused_whole_and_long_games) {
     }
     // Past the game's length limit: refused with its own line, the game kept.
     std::string too_long = game;
-    for (int ply = 600; ply < 4001; ply++) too_long += std::string(" ") + shuffle[ply % 4];
+    for (int half_move = 600; half_move < 4001; half_move++)
+        too_long += std::string(" ") + shuffle[half_move % 4];
     const lines refused = info_strings(say(engine, too_long + "\n"));
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_TRUE(starts_with(refused[0], "Game too long")) << refused[0];
@@ -375,16 +378,13 @@ TEST(uci, searches_for_a_result_skip_the_book) {
         {"setoption name UCI_AnalyseMode value true\n", "go movetime 300", true},
         {"setoption name UCI_AnalyseMode value false\n", "go movetime 300", false},
     };
-    const std::string book_path =
-        std::filesystem::path(TARKON_ENGINE_PATH).parent_path().string() + "/tarkon.bk5";
-    FILE* file = std::fopen(book_path.c_str(), "rb");
-    ASSERT_NE(file, nullptr) << book_path;
-    std::string book(1 << 20, '\0');
-    book.resize(std::fread(book.data(), 1, book.size(), file));
-    std::fclose(file);
-
+    // A book of one position: e2e4 and d2d4 from the start.
+    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const BookRecord records[] = {{hash_key, move_to_book_move(find_move("e2e4")), 30},
+                                  {hash_key, move_to_book_move(find_move("d2d4")), 20}};
     engine_process engine;
-    engine.files = {{"tarkon.bk5", book}};
+    engine.files = {
+        {"tarkon.bk5", std::string(reinterpret_cast<const char*>(records), sizeof records)}};
     start_uci(engine);
     for (const book_case& c : cases) {
         SCOPED_TRACE(c.go);
