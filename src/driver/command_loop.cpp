@@ -10,8 +10,10 @@
 #include "driver/game.h"
 #include "driver/game_log.h"
 #include "driver/search_input.h"
+#include "driver/search_setup.h"
 #include "driver/uci.h"
 #include "driver/xboard_commands.h"
+#include "driver/xboard_options.h"
 #include "platform/console.h"
 #include "platform/input.h"
 #include "platform/text.h"
@@ -22,13 +24,8 @@ namespace {
 
 bool first_command = true;  // no command has been read yet: "uci" may still choose UCI
 
-// One command line, by the first row of the command table that it matches.
-Next interpret(const std::string& line) {
-    if (is_end_of_input(line)) return Next::quit;
-    if (first_command && !line.empty()) {
-        first_command = false;
-        if (line == "uci") return Next::uci;
-    }
+// A command by the first row of the command table that it matches, or a move.
+Next carry_out(const std::string& line) {
     for (int i = 0; i < xboard_command_count; i++) {
         const XboardCommand& command = xboard_commands[i];
         if (!command.handler || !matches(command, line)) continue;
@@ -36,6 +33,21 @@ Next interpret(const std::string& line) {
         return command.handler(line);
     }
     return read_move(line);
+}
+
+// One command line.
+Next interpret(const std::string& line) {
+    if (is_end_of_input(line)) return Next::quit;
+    if (first_command && !line.empty()) {
+        first_command = false;
+        if (line == "uci") return Next::uci;
+    }
+    // The GUI's exclusions hold while the board stays where they were made: a move, an
+    // undo or a new position between two commands (the engine's move too) ends them.
+    forget_stale_exclusions();
+    const Next next = carry_out(line);
+    forget_stale_exclusions();
+    return next;
 }
 
 // Reads and carries out commands until the engine may think, or the conversation ends.
@@ -68,6 +80,7 @@ void command_loop() {
     limits = SearchLimits{};
     opponent_name.clear();
     start_game(false);
+    apply_book_choice();
     search_interrupted = false;
     engine_side = BLACK;
     engine_score = 0;

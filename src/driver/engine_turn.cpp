@@ -8,6 +8,7 @@
 #include "driver/config.h"
 #include "driver/game.h"
 #include "driver/game_log.h"
+#include "driver/search_setup.h"
 #include "driver/xboard_output.h"
 #include "eval/eval.h"
 #include "eval/material.h"
@@ -61,9 +62,11 @@ TurnResult engine_turn() {
     record_colour = side;
     if (!limits.analyze_mode) {
         if (repetition_count() >= 2) return end_game("1/2-1/2 {Repetition}", GAME_DRAWN);
-        const TimeAllocation allocation = allocate_time(engine_score);
-        limits.time_budget = allocation.budget;
-        limits.time_factor = allocation.factor;
+        set_move_limits(engine_score);
+    } else {
+        set_analysis_limits();
+        // Nothing left to analyse: the engine waits for the GUI to include a move again.
+        if (every_move_excluded()) return TurnResult::read_commands;
     }
     if (game_ply >= max_game_plies) {
         // The game has outgrown the undo stack: leave it to the GUI without a claim.
@@ -74,6 +77,8 @@ TurnResult engine_turn() {
 
     iteration_depth = 0;
     engine_score = think();
+    // The root moves chosen from were this position's: no later search may inherit them.
+    limits.root_choice_count = 0;
     if (in_book)
         learn_score = 0;
     else if (learn_score == 0)

@@ -80,6 +80,32 @@ bool set_multi_pv(int64_t lines) {
     return true;
 }
 
+uint32_t mask_for_bytes(int64_t bytes, int64_t entry_bytes, int32_t min_bits, int32_t max_bits) {
+    for (int32_t bits = max_bits; bits > min_bits; bits--)
+        if ((int64_t(1) << bits) * entry_bytes <= bytes) return (1u << bits) - 1;
+    return (1u << min_bits) - 1;
+}
+
+bool size_tables(int64_t megabytes) {
+    // The configuration's ranges of both tables (HASH= and PHASH=).
+    constexpr int32_t tt_bits_low = 10, tt_bits_high = 26, pawn_bits_low = 7;
+    // The size PHASH= gave, as it stood before the first resize.
+    static const uint32_t configured_pawn_mask = pawn_hash_mask;
+    const int64_t bytes = megabytes << 20;
+    int32_t pawn_bits_high = pawn_bits_low;
+    while ((1u << pawn_bits_high) - 1 < configured_pawn_mask) pawn_bits_high++;
+    const uint32_t pawn_mask =
+        mask_for_bytes(bytes / 4, int64_t(sizeof(PawnEntry)), pawn_bits_low, pawn_bits_high);
+    const uint32_t tt_mask =
+        mask_for_bytes(bytes - (int64_t(pawn_mask) + 1) * int64_t(sizeof(PawnEntry)),
+                       int64_t(sizeof(TTEntry)), tt_bits_low, tt_bits_high);
+    bool sized = true;
+    if (pawn_mask != pawn_hash_mask) sized = resize_pawn_hash(pawn_mask);
+    if (sized && tt_mask != hash_mask) sized = resize_tt(tt_mask);
+    clear_tables();
+    return sized;
+}
+
 void start_game(bool keep_tables) {
     set_start_position();
     if (!keep_tables) {

@@ -54,6 +54,14 @@ void clear_tables();
 // Sets how many lines the searches show, best first (MultiPV; each conversation has its
 // option for it); false, the setting unchanged, outside 1..max_multi_pv.
 bool set_multi_pv(int64_t lines);
+// The mask of the largest table of 2^n entries of entry_bytes each, n from min_bits to
+// max_bits, that fits in bytes (the smallest when none does).
+uint32_t mask_for_bytes(int64_t bytes, int64_t entry_bytes, int32_t min_bits, int32_t max_bits);
+// Sizes the transposition and pawn tables to fit in megabytes together, the largest that
+// do: the pawn table keeps its configured size unless that is more than a quarter of the
+// memory, and the transposition table takes the rest. Both come back empty. False when
+// memory was short (the tables then keep their sizes).
+bool size_tables(int64_t megabytes);
 // The start position with the per-game resets: no draw offer, the book read afresh, the
 // root moves generated. A game that keeps the tables keeps the figures of the undo stack
 // too.

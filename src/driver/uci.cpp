@@ -27,6 +27,8 @@
 
 bool uci_own_book = true;
 bool uci_ponder = false;
+bool uci_analyse_mode = false;
+int32_t move_overhead = 100;
 
 namespace {
 
@@ -54,6 +56,7 @@ struct Figures {
 Figures last_figures;
 
 constexpr int32_t smallest_hash_bits = 10, largest_hash_bits = 26;
+constexpr int32_t largest_move_overhead = 10000;  // milliseconds
 
 words split(const std::string& line) {
     words result;
@@ -202,6 +205,10 @@ void identify() {
                std::to_string(aspiration_window) + " min " +
                std::to_string(std::min(aspiration_window, 1)) + " max " +
                std::to_string(std::max(aspiration_window, 10000)));
+    print_line("option name Move Overhead type spin default " + std::to_string(move_overhead) +
+               " min 0 max " + std::to_string(largest_move_overhead));
+    print_line("option name Threads type spin default 1 min 1 max 1");
+    print_line("option name UCI_AnalyseMode type check default false");
     print_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(max_multi_pv));
     print_line("uciok");
 }
@@ -262,6 +269,13 @@ void set_option(const words& command) {
     } else if (key == "aspirationwindow") {
         good = read_spin(value, std::min(aspiration_window, 1), std::max(aspiration_window, 10000),
                          aspiration_window);
+    } else if (key == "move overhead") {
+        good = read_spin(value, 0, largest_move_overhead, move_overhead);
+    } else if (key == "threads") {
+        int32_t threads = 1;
+        good = read_spin(value, 1, 1, threads);
+    } else if (key == "uci_analysemode") {
+        good = read_check(value, uci_analyse_mode);
     } else {
         info("Unknown option: " + name);
         return;
@@ -310,7 +324,8 @@ void report_iteration(const SearchReport& report) {
     if (report.bound == ScoreBound::lower) line += " lowerbound";
     if (report.bound == ScoreBound::upper) line += " upperbound";
     line += " time " + std::to_string(elapsed) + " nodes " + std::to_string(node_count) + " nps " +
-            std::to_string(node_count * 1000 / uint64_t(elapsed > 0 ? elapsed : 1));
+            std::to_string(node_count * 1000 / uint64_t(elapsed > 0 ? elapsed : 1)) + " hashfull " +
+            std::to_string(tt_hashfull());
     const Move* pv = pv_table[0];
     int32_t moves = pv_length[0] > 0 ? pv_length[0] : 1;
     if (report.line > 0) {
@@ -324,9 +339,17 @@ void report_iteration(const SearchReport& report) {
     print_line(line);
 }
 
-// UCI shows an info line for each iteration and aspiration step, and nothing else.
+// GUIs show the root move being searched; a search shorter than this has no need of it, and
+// the line would outnumber the others.
+constexpr int32_t currmove_after_ms = 1000;
+
+// UCI shows an info line for each iteration and aspiration step, and, once the search has
+// run for a while, the root move it is searching.
 void uci_report(SearchEvent event, const SearchReport& report) {
     if (event == SearchEvent::iteration_done) report_iteration(report);
+    if (event == SearchEvent::root_move && tick_count() - search_start >= currmove_after_ms)
+        print_line("info currmove " + uci_move_text(report.move) + " currmovenumber " +
+                   std::to_string(report.number));
 }
 
 // Lines that arrive while the engine thinks.
@@ -446,7 +469,8 @@ void fill_limits(const GoValues& go_values) {
         limits.exact_time = true;
         limits.time_budget = int32_t(clamp(go_values.movetime, 0, clock_limit));
     } else if (has_clock) {
-        const int64_t own = white ? go_values.wtime : go_values.btime;
+        // The time the GUI and the pipe take for each move is not the engine's to spend.
+        const int64_t own = (white ? go_values.wtime : go_values.btime) - move_overhead;
         const int64_t other = white ? go_values.btime : go_values.wtime;
         const int64_t inc = clamp(white ? go_values.winc : go_values.binc, 0, clock_limit);
         limits.own_time = int32_t(clamp_to_clock_limit(own / 10));
@@ -486,6 +510,12 @@ void fill_limits(const GoValues& go_values) {
         if (move != 0 && is_legal(move) && limits.root_choice_count < max_root_choices)
             limits.root_choices[limits.root_choice_count++] = move;
     }
+    // The book answers a search for a move in play. A search bounded only by depth, nodes
+    // or a mate asks for the search's own result, and an analysing GUI for no book at all.
+    const bool search_bounds_only =
+        !has_clock && !go_values.has_movetime && !go_values.infinite && !go_values.ponder &&
+        (go_values.depth > 0 || go_values.nodes > 0 || go_values.mate > 0);
+    book_hook = uci_analyse_mode || search_bounds_only ? nullptr : book_probe;
     // Pondering and infinite analysis search until the GUI says otherwise.
     limits.analyze_mode = go_values.infinite || go_values.ponder;
     until_stopped = limits.analyze_mode;

@@ -6,8 +6,10 @@
 
 #include "position/board.h"
 
-extern bool uci_own_book;  // OwnBook: play from the opening book
-extern bool uci_ponder;    // Ponder: the GUI may send "go ponder"
+extern bool uci_own_book;      // OwnBook: play from the opening book
+extern bool uci_ponder;        // Ponder: the GUI may send "go ponder"
+extern bool uci_analyse_mode;  // UCI_AnalyseMode: the GUI analyses; no book
+extern int32_t move_overhead;  // Move Overhead: milliseconds of each move the GUI's side takes
 
 // The conversation after the first command "uci" (which it answers), until "quit" or the
 // end of standard input.

@@ -10,7 +10,9 @@
 #include "driver/config.h"
 #include "driver/game.h"
 #include "driver/game_log.h"
+#include "driver/search_setup.h"
 #include "driver/version.h"
+#include "driver/xboard_options.h"
 #include "driver/xboard_output.h"
 #include "eval/eval.h"
 #include "platform/clock.h"
@@ -59,6 +61,10 @@ void new_game() {
     log_finished_game();
     game_result = GAME_RUNNING;
     start_game(fritz_mode);
+    apply_book_choice();
+    forget_exclusions();
+    // A new game searches as deep as it likes until "sd" says otherwise.
+    depth_limit = no_depth_limit;
     if (limits.analyze_mode) {
         engine_side = NO_SIDE;
     } else {
@@ -98,6 +104,8 @@ void set_level(const std::string& line) {
     if (minutes < 0 || minutes > 300000) minutes = minutes < 0 ? 0 : 300000;
     if (seconds < 0 || seconds > 59) seconds = 0;
 
+    // A clock again, instead of a fixed time per move.
+    seconds_per_move = 0;
     moves_per_control = moves;
     sudden_death = moves == 0;
     capture_margin = minutes < 15 ? 300 : 100;
@@ -159,6 +167,7 @@ void set_up_board(const std::string& line) {
         return;
     }
     print_set_up_figures();
+    forget_exclusions();
     // Analysis goes on with the new position; otherwise the engine waits to be told.
     engine_side = limits.analyze_mode ? side : NO_SIDE;
 }
@@ -176,8 +185,15 @@ void try_moves() {
     }
 }
 
+// The hint is the search the engine would make for a move of its own here, on its clock
+// and settings, however the engine is set to think otherwise.
 void hint() {
+    const SearchLimits settings = limits;
+    limits.analyze_mode = false;
+    limits.pondering = false;
+    set_move_limits(engine_score);
     think();
+    limits = settings;
     unmake_to_root();
     gen_root_moves();
     if (best_move() != 0) {
@@ -332,7 +348,7 @@ Next force(const std::string&) {
 }
 
 Next protover(const std::string&) {
-    print_line("feature analyze=1 setboard=1 ping=1 name=1 done=1");
+    announce_features();
     return Next::go_on;
 }
 
@@ -452,6 +468,7 @@ Next remove_two(const std::string&) {
 
 Next edit(const std::string&) {
     const Next next = edit_mode();
+    forget_exclusions();
     gen_root_moves();
     return next;
 }
@@ -482,6 +499,58 @@ Next book_moves(const std::string&) {
     return Next::go_on;
 }
 
+// A whole number of at least 1 and at most high from the command's argument, or an error
+// line for the command.
+bool read_count(const std::string& line, const char* word, const char* what, int32_t high,
+                int32_t& count) {
+    int32_t value = 0;
+    if (!convert_number(argument(line, word), value) || value < 1) {
+        print_line("Error (not a number of " + std::string(what) + "): " + line);
+        return false;
+    }
+    count = value < high ? value : high;
+    return true;
+}
+
+Next move_time(const std::string& line) {
+    // Long enough for any game, short enough that milliseconds fit in the budget.
+    read_count(line, "st", "seconds", 1000000, seconds_per_move);
+    return Next::go_on;
+}
+
+Next depth(const std::string& line) {
+    read_count(line, "sd", "plies", no_depth_limit, depth_limit);
+    return Next::go_on;
+}
+
+// The engine keeps time by the clock only: "nps" is refused as the protocol asks, so that
+// the GUI knows its clocks and the engine's still agree (the features say nps=0 too).
+Next refuse_nps(const std::string& line) {
+    print_line("Error (unknown command): " + line);
+    return Next::go_on;
+}
+
+Next memory(const std::string& line) {
+    set_memory(line);
+    return Next::go_on;
+}
+
+Next option(const std::string& line) {
+    set_xboard_option(line);
+    return Next::go_on;
+}
+
+// "exclude MOVE", "include MOVE", "exclude all", "include all".
+Next exclusion(const std::string& line) {
+    const bool exclude = line.compare(0, 7, "exclude") == 0;
+    const std::string what = argument(line, exclude ? "exclude" : "include");
+    if (what == "all")
+        exclude_all(exclude);
+    else if (!exclude_move(find_root_move(what), exclude))
+        print_line("Error (not a legal move): " + line);
+    return Next::go_on;
+}
+
 bool in_fritz_mode() { return fritz_mode; }
 bool analysing() { return limits.analyze_mode; }
 
@@ -497,6 +566,18 @@ const XboardCommand xboard_commands[] = {  // the first row that matches and app
     {"nopost",     Match::exact,    nullptr,       ignore,         DuringSearch::waits},
     {"random",     Match::exact,    nullptr,       ignore,         DuringSearch::waits},
     {"accepted",   Match::anywhere, nullptr,       ignore,         DuringSearch::waits},
+    // The protocol's commands beyond the basic ones. Read as words, before the keyword
+    // tests, so that a file name or move in their arguments is not taken for a command;
+    // during analysis the settings restart it, so that it follows them.
+    {"st",         Match::command,  nullptr,       move_time,      DuringSearch::ends_analysis},
+    {"sd",         Match::command,  nullptr,       depth,          DuringSearch::ends_analysis},
+    {"nps",        Match::command,  nullptr,       refuse_nps,     DuringSearch::waits},
+    {"memory",     Match::command,  nullptr,       memory,         DuringSearch::ends_analysis},
+    {"option",     Match::command,  nullptr,       option,         DuringSearch::ends_analysis},
+    {"exclude",    Match::command,  nullptr,       exclusion,      DuringSearch::ends_analysis},
+    {"include",    Match::command,  nullptr,       exclusion,      DuringSearch::ends_analysis},
+    // One search thread is all the engine has.
+    {"cores",      Match::command,  nullptr,       ignore,         DuringSearch::waits},
     // "?" only means something while the engine thinks.
     {"?",          Match::exact,    nullptr,       nullptr,        DuringSearch::move_now},
     {"new",        Match::anywhere, nullptr,       start_new_game, DuringSearch::ends_search},
@@ -534,7 +615,18 @@ const XboardCommand xboard_commands[] = {  // the first row that matches and app
 const int xboard_command_count = int(sizeof xboard_commands / sizeof xboard_commands[0]);
 
 bool matches(const XboardCommand& command, const std::string& line) {
-    return command.match == Match::exact ? line == command.word : contains(line, command.word);
+    switch (command.match) {
+        case Match::exact:
+            return line == command.word;
+        case Match::command: {
+            const size_t length = std::char_traits<char>::length(command.word);
+            return line.compare(0, length, command.word) == 0 &&
+                   (line.size() == length || line[length] == ' ');
+        }
+        case Match::anywhere:
+            break;
+    }
+    return contains(line, command.word);
 }
 
 bool during_search_is(DuringSearch kind, const std::string& line) {

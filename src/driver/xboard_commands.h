@@ -10,6 +10,7 @@ extern bool think_now;   // the engine may take its turn once no command is queu
 enum class Match {
     exact,     // the whole line is the word
     anywhere,  // the word occurs anywhere in the line
+    command,   // the line is the word, or the word and a blank and its arguments
 };
 
 // What the command loop does next.

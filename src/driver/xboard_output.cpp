@@ -94,5 +94,8 @@ void xboard_report(SearchEvent event, const SearchReport& report) {
         case SearchEvent::status:
             print_status_line();
             break;
+        case SearchEvent::root_move:
+            // xboard has "." for the search's progress.
+            break;
     }
 }

@@ -12,6 +12,16 @@ bool allocate_pawn_hash() {
     return pawn_table != nullptr;
 }
 
+bool resize_pawn_hash(uint32_t mask) {
+    std::free(pawn_table);
+    const uint32_t old_mask = pawn_hash_mask;
+    pawn_hash_mask = mask;
+    if (allocate_pawn_hash()) return true;
+    pawn_hash_mask = old_mask;
+    allocate_pawn_hash();
+    return false;
+}
+
 void clear_pawn_hash() {
     if (pawn_table) std::memset(pawn_table, 0, (size_t(pawn_hash_mask) + 1) * sizeof(PawnEntry));
 }

@@ -358,6 +358,10 @@ Score search_root(Score alpha, Score beta, int32_t depth) {
         const Move move = move_stack[i].move;
         if (!root_choice(move) || !make_move(move)) continue;
         legal++;
+        SearchReport searching;
+        searching.move = move;
+        searching.number = legal;
+        report(SearchEvent::root_move, searching);
         Score score;
         if (i == first) {
             score = -alpha_beta(-beta, -alpha, depth - 1);

@@ -53,12 +53,16 @@ enum class SearchEvent {
     fail_low,        // the aspiration window failed low: level 1..3, the rung of the ladder
     fail_high,       // the aspiration window failed high: level 1..2
     status,          // asked for by the driver: how far the search has come (root_index)
+    root_move,       // a root move is about to be searched: move, and number, its place
+                     // among the legal moves of this pass (1 for the first)
 };
 struct SearchReport {
     Score score = 0;
     ScoreBound bound = ScoreBound::exact;
     Score second_score = 0;  // pre_scan
     int32_t level = 0;       // easy_move, fail_low, fail_high
+    Move move = 0;           // root_move
+    int32_t number = 0;      // root_move
     // iteration_done and line_stands when multi_pv is above 1: the number of the line,
     // 1 for the best, and its moves. 0 when one line is shown: its moves are pv_table's
     // row 0.

@@ -83,6 +83,13 @@ void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta
     chosen->move = move;
 }
 
+int32_t tt_hashfull() {
+    // The table holds at least 1024 entries, and keys spread evenly over it.
+    int32_t used = 0;
+    for (int i = 0; i < 1000; i++) used += tt_table[i].key != 0;
+    return used;
+}
+
 void tt_age() {
     const size_t entries = size_t(hash_mask) + 1;
     for (size_t i = 0; i < entries; i++) {

@@ -44,5 +44,7 @@ const TTEntry* tt_probe(uint32_t key);
 void tt_prefetch(uint32_t key);
 // Stores a search result; the bound follows from the node's window alpha0..beta0.
 void tt_store(uint32_t key, int32_t depth, Score score, Score alpha0, Score beta0, Move move);
+// Per mille of the table in use, from its first thousand entries.
+int32_t tt_hashfull();
 // Before an engine search: forgets mate scores and entries older than two plies of the game.
 void tt_age();

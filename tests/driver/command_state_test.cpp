@@ -10,6 +10,7 @@
 #include "driver/command_loop.h"
 #include "driver/config.h"
 #include "driver/game.h"
+#include "driver/search_setup.h"
 #include "eval/pawn_hash.h"
 #include "position/board.h"
 #include "search/search.h"
@@ -124,6 +125,49 @@ const state_case state_cases[] = {
      }},
     {"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n",
      [] { return differs("engine_side", engine_side, NO_SIDE); }},
+    // A fixed time per move until the next "level" or "st"; a depth limit until "new".
+    {"st 5\nsd 4\n",
+     [] {
+         return differs("seconds_per_move", seconds_per_move, 5) +
+                differs("depth_limit", depth_limit, 4);
+     }},
+    {"st 5\nst 2\nsd 4\nnew\n",
+     [] {
+         return differs("seconds_per_move", seconds_per_move, 2) +
+                differs("depth_limit", depth_limit, no_depth_limit);
+     }},
+    {"st 5\nlevel 40 5 0\n", [] { return differs("seconds_per_move", seconds_per_move, 0); }},
+    {"st 5\nst 0\nst x\nsd 3\nsd -2\n",  // refused values change nothing
+     [] {
+         return differs("seconds_per_move", seconds_per_move, 5) +
+                differs("depth_limit", depth_limit, 3);
+     }},
+    // The tables fit in the memory together, the transposition table as large as it can be.
+    {"memory 64\n",
+     [] {
+         return differs("hash_mask", hash_mask, (1 << 22) - 1) +
+                differs("pawn_hash_mask", pawn_hash_mask, 127);
+     }},
+    {"memory 1\n",
+     [] {
+         return differs("hash_mask", hash_mask, (1 << 16) - 1) +
+                differs("pawn_hash_mask", pawn_hash_mask, 127);
+     }},
+    {"memory 64\nmemory 0\nmemory lots\n",
+     [] { return differs("hash_mask", hash_mask, (1 << 22) - 1); }},
+    {"option Early Eval=0\noption Aspiration Window=40\noption Book Learning=1\n",
+     [] {
+         return differs("lazy_margin", lazy_margin, 0) +
+                differs("aspiration_window", aspiration_window, 40) +
+                differs("learn_result", learn_result, true);
+     }},
+    {"option Aspiration Window=0\noption Early Eval=x\noption Book Learning=2\n",
+     [] {
+         return differs("lazy_margin", lazy_margin, 150) +
+                differs("aspiration_window", aspiration_window, 25) +
+                differs("learn_result", learn_result, false);
+     }},
+    {"option Book=0\nnew\n", [] { return differs("in_book", in_book, false); }},
 };
 
 }  // namespace

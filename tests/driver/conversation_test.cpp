@@ -1,11 +1,15 @@
 // The command loop through the real binary, line by line as a GUI talks to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "position/makemove.h"
 #include "support/engine_process.h"
+#include "support/position_support.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ struct conversation {
 
 const conversation conversations[] = {
     {"protocol basics",
-     {{"xboard\nprotover 2\n", {"feature analyze=1 setboard=1 ping=1 name=1 done=1"}},
+     {{"xboard\nprotover 2\n", feature_lines()},
       {"ping 7\n", {"pong 7"}},
       {"ping\n", {"pong"}},
       {"\n.\npost\nnopost\nrandom\naccepted setboard\nrejected usermove\n",
@@ -63,6 +67,42 @@ const conversation conversations[] = {
       {"setboard 4k3/8/8/8/8/8/8/4K2r b - - 0 1\n", {"tellusererror Illegal position"}},
       {"g1f3\n", {}},  // the refused lines left the knight where it was
       {"setboard\n", {"Error (unknown command): setboard"}}}},
+
+    {"the protocol's settings and their refusals",
+     {{"memory 32\ncores 2\nst 5\nsd 6\nlevel 40 5 0\n", {}},
+      {"memory 0\n", {"Error (not a number of megabytes): memory 0"}},
+      {"st 0\nst\n",
+       {"Error (not a number of seconds): st 0", "Error (not a number of seconds): st"}},
+      {"sd x\n", {"Error (not a number of plies): sd x"}},
+      {"nps 10000\n", {"Error (unknown command): nps 10000"}},  // the clock is the time
+      {"exclude e2e4\ninclude e2e4\nexclude all\ninclude all\n", {}},
+      {"exclude e2e5\n", {"Error (not a legal move): exclude e2e5"}},
+      {"include\n", {"Error (not a legal move): include"}},
+      // Every option the features announce, set to another value.
+      {"option Book=0\noption Book File=other.bk5\noption Book Learning=1\n"
+       "option Log Games=1\noption Early Eval=0\noption Aspiration Window=40\n"
+       "option MultiPV=3\noption Clear Hash\noption early eval=10\n",
+       {}},
+      {"protover 2\n",
+       {"feature analyze=1 setboard=1 ping=1 name=1 myname=\"Tarkon 0.90\" memory=1 exclude=1 "
+        "sigint=0 nps=0",
+        "feature option=\"Book -check 0\"", "feature option=\"Book File -file other.bk5\"",
+        "feature option=\"Book Learning -check 1\"", "feature option=\"Log Games -check 1\"",
+        "feature option=\"Early Eval -spin 10 0 10000\"",
+        "feature option=\"Aspiration Window -spin 40 1 10000\"",
+        "feature option=\"MultiPV -spin 3 1 256\"", "feature option=\"Clear Hash -button\"",
+        "feature done=1"}},
+      {"option Log Games=0\noption Hash=16\noption Book\noption Book=yes\n"
+       "option Aspiration Window=0\noption Early Eval=10001\noption Early Eval=ten\n"
+       "option MultiPV=257\n",
+       {"Error (unknown option): option Hash=16", "Error (no value): option Book",
+        "Error (the value is 0 or 1): option Book=yes",
+        "Error (out of range 1..10000): option Aspiration Window=0",
+        "Error (out of range 0..10000): option Early Eval=10001",
+        "Error (not a whole number): option Early Eval=ten",
+        "Error (out of range 1..256): option MultiPV=257"}},
+      // The word must stand alone: these are no commands of the protocol.
+      {"stop\nsdx 3\n", {"Error (unknown command): stop", "Error (unknown command): sdx 3"}}}},
 
     {"the board editor",
      {{"force\nedit\n#\nKe1\nRh1\nPe4\nc\nKe8\n.\ne1g1\n",
@@ -162,10 +202,11 @@ TEST(conversation, hostile_input_leaves_the_engine_answering) {
 
     // Every command keyword with garbage after it ("hint" searches as long as a move would
     // take, so it has tests of its own).
-    const char* keywords[] = {"accepted", "new",    "level",     "force", "protover 2", "easy",
-                              "fritz",    "reset",  "hard",      "white", "result",     "draw",
-                              "black",    "bench",  "setboard ", "name",  "otim",       "time",
-                              "undo",     "remove", "analyze",   "exit",  "ping"};
+    const char* keywords[] = {
+        "accepted", "new",    "level",  "force",  "protover 2", "easy",    "fritz",     "reset",
+        "hard",     "white",  "result", "draw",   "black",      "bench",   "setboard ", "name",
+        "otim",     "time",   "undo",   "remove", "analyze",    "exit",    "ping",      "st",
+        "sd",       "memory", "nps",    "option", "exclude",    "include", "cores"};
     for (const char* keyword : keywords)
         converse(engine, std::string(keyword) + " \x01zz\xff 12x :-\n");
     converse(engine, "edit \x02garbage\nQz9\nK\nXe4\n.\n");
@@ -177,8 +218,7 @@ TEST(conversation, hostile_input_leaves_the_engine_answering) {
     ASSERT_EQ(pongs.size(), 5000u);
     for (int i = 0; i < 5000; i++) ASSERT_EQ(pongs[size_t(i)], "pong " + std::to_string(i));
 
-    EXPECT_EQ(converse(engine, "protover 2\n"),
-              lines{"feature analyze=1 setboard=1 ping=1 name=1 done=1"});
+    EXPECT_EQ(converse(engine, "protover 2\n"), feature_lines());
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
 
@@ -318,4 +358,171 @@ TEST(conversation, streams_always_get_their_answers) {
             line++;
         }
     }
+}
+
+// The thinking lines of a search, up to the move or the pong: their depths and first moves.
+struct thinking {
+    std::vector<int> depths;
+    std::vector<std::string> first_moves;
+};
+
+static thinking thinking_in(const lines& output) {
+    thinking t;
+    for (const std::string& line : output) {
+        if (line.size() < 31 || line.find_first_not_of(" -0123456789") < 30) continue;
+        t.depths.push_back(std::stoi(line.substr(0, 3)));
+        t.first_moves.push_back(line.substr(31, line.find(' ', 31) - 31));
+    }
+    return t;
+}
+
+// Sends the lines and waits for the engine's move; returns the output up to it, with the
+// milliseconds it took.
+static lines until_move(engine_process& engine, const std::string& input, int64_t& ms) {
+    const size_t from = engine.out.size();
+    const size_t look_from = from == 0 ? 0 : from - 1;
+    const auto start = std::chrono::steady_clock::now();
+    send_input(engine, input);
+    EXPECT_TRUE(wait_for_output(engine, "\nmove ", 30000, look_from));
+    const size_t at = engine.out.find("\nmove ", look_from);
+    EXPECT_TRUE(wait_for_output(engine, "\n", 30000, at + 1));
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+             .count();
+    lines result;
+    size_t begin = from;
+    const size_t end = engine.out.find('\n', at + 1);
+    while (begin < end && begin < engine.out.size()) {
+        const size_t stop = engine.out.find('\n', begin);
+        result.push_back(engine.out.substr(begin, stop - begin));
+        begin = stop + 1;
+    }
+    engine.answered = engine.out.size();
+    return result;
+}
+
+const char* const middlegame =
+    "setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8\n";
+
+// "st" gives every move the same time, whatever the clock says; "sd" stops the deepening,
+// in play and in analysis, where the engine then waits.
+TEST(conversation, st_and_sd_bound_each_search) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+    converse(engine, std::string("force\n") + middlegame);
+    int64_t ms = 0;
+    // The clock alone would allow minutes for this move.
+    lines said = until_move(engine, "level 40 120 0\ntime 720000\nst 1\ngo\n", ms);
+    EXPECT_GE(ms, 500);
+    EXPECT_LE(ms, 1300);
+    EXPECT_GE(thinking_in(said).depths.size(), 2u);
+
+    converse(engine, std::string("force\n") + middlegame);
+    said = until_move(engine, "sd 2\ngo\n", ms);
+    EXPECT_EQ(thinking_in(said).depths, (std::vector<int>{2}));
+    EXPECT_LE(ms, 1000);
+
+    // The level ends the fixed time; the depth limit stays until "new".
+    converse(engine, std::string("force\n") + middlegame);
+    said = until_move(engine, "level 40 0:30 0\ntime 3000\nsd 3\ngo\n", ms);
+    EXPECT_EQ(thinking_in(said).depths.back(), 3);
+
+    converse(engine, std::string("force\n") + middlegame);
+    send_input(engine, "analyze\n");
+    ASSERT_TRUE(wait_for_output(engine, "  3 ", 20000, engine.answered));
+    // The pong restarts the analysis, which stops at the same depth again.
+    for (const char* next : {"", "exit\n"}) {
+        const thinking analysed = thinking_in(converse(engine, next));
+        EXPECT_EQ(std::count(analysed.depths.begin(), analysed.depths.end(), 4), 0);
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// A hint takes the time of a move of the engine's on its clock (a fixed time when "st" set
+// one), not the start-up budget of minutes.
+TEST(conversation, a_hint_thinks_as_long_as_a_move) {
+    for (const char* clock : {"st 1\n", "level 40 0:30 0\ntime 3000\n"}) {
+        SCOPED_TRACE(clock);
+        engine_process engine;
+        ASSERT_TRUE(start_conversation(engine));
+        converse(engine, std::string("force\n") + middlegame + clock);
+        const auto start = std::chrono::steady_clock::now();
+        const lines said = converse(engine, "hint\n");
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back().substr(0, 6), "Hint: ");
+        EXPECT_LE(ms, 2000);
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+}
+
+// The root moves left out by "exclude" are not searched; "include" brings them back, and
+// a new position forgets the exclusions. With every move excluded analysis waits.
+TEST(conversation, exclusions_restrict_the_analysed_moves) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+    const std::string mate_in_one = "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\n";
+    auto analysis = [&](const std::string& input) {
+        send_input(engine, input);
+        EXPECT_TRUE(wait_for_output(engine, "  3 ", 20000, engine.answered));
+        return thinking_in(converse(engine, "")).first_moves;
+    };
+    auto has = [](const std::vector<std::string>& moves, const char* move) {
+        return std::find(moves.begin(), moves.end(), move) != moves.end();
+    };
+    converse(engine, "force\n" + mate_in_one + "sd 3\n");
+    std::vector<std::string> moves = analysis("exclude d1d8\nexclude g2g3\nanalyze\n");
+    EXPECT_FALSE(moves.empty());
+    EXPECT_FALSE(has(moves, "d1d8"));
+    EXPECT_FALSE(has(moves, "g2g3"));
+    moves = analysis("include d1d8\n");
+    EXPECT_TRUE(has(moves, "d1d8"));
+    moves = analysis("exclude all\ninclude g2g3\n");
+    EXPECT_EQ(moves, std::vector<std::string>(moves.size(), "g2g3"));
+    // Nothing left: once the pong has restarted the analysis before, it waits silently.
+    converse(engine, "exclude all\n");
+    EXPECT_EQ(converse(engine, ""), lines{});
+    moves = analysis(mate_in_one);  // a new position: every move again
+    EXPECT_TRUE(has(moves, "d1d8"));
+    // In play the engine still moves when the exclusions leave it nothing.
+    converse(engine, "exit\n" + mate_in_one + "exclude all\n");
+    int64_t ms = 0;
+    const lines said = until_move(engine, "go\n", ms);
+    EXPECT_EQ(said.back(), "move d1d8");
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// GNOME Chess talks without "protover": "xboard", its level's options, then for each
+// engine move "force", the human's move and "st" or "sd" before "go". Every move comes,
+// legal and in time.
+TEST(conversation, a_gnome_chess_session_plays_legal_moves_in_time) {
+    engine_process engine;
+    ASSERT_TRUE(start_engine(engine));
+    send_input(engine, "xboard\nrandom\nhard\nsd 3\n");
+    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    std::mt19937 random(20);
+    for (int turn = 0; turn < 10; turn++) {
+        SCOPED_TRACE(turn);
+        std::vector<std::string> human = legal_moves();
+        ASSERT_FALSE(human.empty());
+        const std::string played = human[random() % human.size()];
+        make_move(find_move(played));
+        const bool timed = turn % 2 == 0;
+        int64_t ms = 0;
+        const lines said =
+            until_move(engine, "force\n" + played + (timed ? "\nst 1\ngo\n" : "\nsd 2\ngo\n"), ms);
+        ASSERT_FALSE(said.empty());
+        for (const std::string& line : said) {
+            EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Illegal"), std::string::npos) << line;
+        }
+        const std::string reply = said.back().substr(5);
+        const std::vector<std::string> legal = legal_moves();
+        ASSERT_NE(std::find(legal.begin(), legal.end(), reply), legal.end()) << reply;
+        make_move(find_move(reply));
+        EXPECT_LE(ms, timed ? 1300 : 3000);
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }

@@ -118,8 +118,7 @@ TEST(game_process, a_short_game_to_mate_against_scripted_replies) {
     EXPECT_TRUE(starts_with(second[0], "move "));
     EXPECT_EQ(second[1], "1-0 {Tarkon mates}");
     // The game is over: the engine plays no more, but still answers.
-    EXPECT_EQ(converse(engine, "protover 2\n"),
-              lines{"feature analyze=1 setboard=1 ping=1 name=1 done=1"});
+    EXPECT_EQ(converse(engine, "protover 2\n"), feature_lines());
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
 

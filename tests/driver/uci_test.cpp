@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/book_format.h"
 #include "support/engine_process.h"
+#include "support/position_support.h"
 
 namespace {
 
@@ -98,6 +100,9 @@ TEST(uci, handshake_and_options) {
         "option name BookFile type string default tarkon.bk5",
         "option name EarlyEval type spin default 90 min 0 max 10000",
         "option name AspirationWindow type spin default 25 min 1 max 10000",
+        "option name Move Overhead type spin default 100 min 0 max 10000",
+        "option name Threads type spin default 1 min 1 max 1",
+        "option name UCI_AnalyseMode type check default false",
         "option name MultiPV type spin default 1 min 1 max 256",
         "uciok",
     };
@@ -124,7 +129,14 @@ TEST(uci, handshake_and_options) {
         {"setoption name Hash value 100000", {"Bad value for Hash: 100000"}},
         {"setoption name Hash value lots", {"Bad value for Hash: lots"}},
         {"setoption name Ponder value maybe", {"Bad value for Ponder: maybe"}},
-        {"setoption name Threads value 4", {"Unknown option: Threads"}},
+        {"setoption name Move Overhead value 0", {}},
+        {"setoption name move overhead value 250", {}},
+        {"setoption name Move Overhead value -1", {"Bad value for Move Overhead: -1"}},
+        {"setoption name Threads value 1", {}},
+        {"setoption name Threads value 4", {"Bad value for Threads: 4"}},  // one search thread
+        {"setoption name UCI_AnalyseMode value true", {}},
+        {"setoption name UCI_AnalyseMode value 1", {"Bad value for UCI_AnalyseMode: 1"}},
+        {"setoption name Contempt value 4", {"Unknown option: Contempt"}},
         {"setoption value 4", {"Bad setoption command: setoption value 4"}},
         {"debug on\nregister later", {}},
         {"stop\nponderhit", {}},  // nothing is searching
@@ -274,9 +286,9 @@ TEST(uci, positions_refused_whole_and_long_games) {
     // Knights out and back, the whole game sent again before every engine move.
     const char* const shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     std::string game = "position startpos moves";
-    for (int ply = 0; ply < 600; ply++) {
-        game += std::string(" ") + shuffle[ply % 4];
-        if (ply % 100 == 99) {
+    for (int half_move = 0; half_move < 600; half_move++) {
+        game += std::string(" ") + shuffle[half_move % 4];
+        if (half_move % 100 == 99) {
             EXPECT_EQ(info_strings(say(engine, game + "\n")), lines{});
             const lines got = search(engine, "go depth 2\n");
             ASSERT_FALSE(got.empty());
@@ -285,7 +297,8 @@ TEST(uci, positions_refused_whole_and_long_games) {
     }
     // Past the game's length limit: refused with its own line, the game kept.
     std::string too_long = game;
-    for (int ply = 600; ply < 4001; ply++) too_long += std::string(" ") + shuffle[ply % 4];
+    for (int half_move = 600; half_move < 4001; half_move++)
+        too_long += std::string(" ") + shuffle[half_move % 4];
     const lines refused = info_strings(say(engine, too_long + "\n"));
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_TRUE(starts_with(refused[0], "Game too long")) << refused[0];
@@ -512,5 +525,87 @@ TEST(uci, multipv_one_is_the_single_line_search) {
     EXPECT_TRUE(starts_with(last, "info depth 6 score cp -5 time ")) << last;
     EXPECT_NE(last.find(" nodes 242184 "), std::string::npos) << last;
     EXPECT_EQ(got.back(), "bestmove b1c3 ponder f8b4");
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// With the opening book in place: a search bounded only by depth, nodes or a mate, or any
+// search in analysis mode, reports its own result; a search on the clock may answer from
+// the book, with no info line.
+TEST(uci, searches_for_a_result_skip_the_book) {
+    struct book_case {
+        const char* setup;
+        const char* go;
+        bool searches;
+    };
+    const book_case cases[] = {
+        {"", "go depth 4", true},
+        {"", "go nodes 20000", true},
+        {"", "go mate 2", true},
+        {"", "go wtime 60000 btime 60000", false},
+        {"", "go movetime 300", false},
+        {"setoption name UCI_AnalyseMode value true\n", "go movetime 300", true},
+        {"setoption name UCI_AnalyseMode value false\n", "go movetime 300", false},
+    };
+    // A book of one position: e2e4 and d2d4 from the start.
+    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const BookRecord records[] = {{hash_key, move_to_book_move(find_move("e2e4")), 30},
+                                  {hash_key, move_to_book_move(find_move("d2d4")), 20}};
+    engine_process engine;
+    engine.files = {
+        {"tarkon.bk5", std::string(reinterpret_cast<const char*>(records), sizeof records)}};
+    start_uci(engine);
+    for (const book_case& c : cases) {
+        SCOPED_TRACE(c.go);
+        say(engine, std::string(c.setup) + "ucinewgame\nposition startpos\n");
+        const lines got = search(engine, std::string(c.go) + "\n");
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(count_starting(got, "info depth"), c.searches ? count_starting(got, "info") : 0);
+        if (std::string(c.go) == "go depth 4") {
+            ASSERT_GE(got.size(), 2u);
+            EXPECT_TRUE(starts_with(got[got.size() - 2], "info depth 4 ")) << got[got.size() - 2];
+        }
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// Every depth line says how full the table is; a search that runs past a second shows the
+// root move it is searching, one line per root move, never more than the root has.
+TEST(uci, hashfull_and_currmove) {
+    engine_process engine;
+    start_uci(engine);
+    say(engine,
+        "setoption name OwnBook value false\nposition fen "
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8\n");
+    for (const int movetime : {500, 2500}) {
+        SCOPED_TRACE(movetime);
+        const lines got = search(engine, "go movetime " + std::to_string(movetime) + "\n");
+        int currmoves = 0, depth_lines = 0;
+        for (const std::string& line : got) {
+            if (starts_with(line, "info depth")) {
+                depth_lines++;
+                const size_t at = line.find(" hashfull ");
+                ASSERT_NE(at, std::string::npos) << line;
+                const int permille = std::stoi(line.substr(at + 10));
+                EXPECT_GE(permille, 0);
+                EXPECT_LE(permille, 1000);
+            }
+            if (starts_with(line, "info currmove ")) {
+                currmoves++;
+                const size_t at = line.find(" currmovenumber ");
+                ASSERT_NE(at, std::string::npos) << line;
+                EXPECT_EQ(at, 18u) << line;  // "info currmove " and a move of four letters
+                const int number = std::stoi(line.substr(at + 16));
+                EXPECT_GE(number, 1);
+                EXPECT_LE(number, 40);  // the position has 40 legal moves or fewer
+            }
+        }
+        EXPECT_GT(depth_lines, 0);
+        if (movetime < 1000) {
+            EXPECT_EQ(currmoves, 0);
+        } else {
+            EXPECT_GT(currmoves, 0);
+            EXPECT_LT(currmoves, 40 * 30);  // at most each root move in each pass
+        }
+    }
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }

@@ -102,6 +102,7 @@ TEST(xboard_output, report_lines) {
         {SearchEvent::fail_low, with(0, 3), "---Failing low\n", ""},
         {SearchEvent::fail_high, with(0, 1), "+Failing high\n", ""},
         {SearchEvent::fail_high, with(0, 2), "++Failing high\n", ""},
+        {SearchEvent::root_move, with(0), "", ""},  // "." asks for the progress instead
     };
     for (const line_case& c : cases) {
         SCOPED_TRACE(c.out);

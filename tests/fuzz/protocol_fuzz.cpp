@@ -206,12 +206,10 @@ std::string garbage_line() {
                                        "rejected ping", "random",
                                        "post",          "nopost",
                                        "xboard",        "easy",
-                                       "hard",          "sd 4",
-                                       "st 1",          "usermove e2e4",
-                                       "memory 64",     "cores 2",
+                                       "hard",          "usermove e2e4",
                                        "ics -",         "rating 2000 1800",
                                        "name \xff\xfe", "variant normal",
-                                       "option X=1",    "."};
+                                       "sdx 4",         "."};
                 line = words[pick(int(sizeof words / sizeof words[0]))];
             }
         }
@@ -784,6 +782,20 @@ void one_command(Burst& burst) {
         add(burst, "analyze");
         model.analyzing = true;
         model.engine_side = side;
+    } else if (r < 865) {
+        // The settings change how the engine searches, never the game.
+        const char* settings[] = {"sd 4",
+                                  "st 1",
+                                  "sd 1",
+                                  "memory 8",
+                                  "cores 2",
+                                  "nps 1000",
+                                  "option X=1",
+                                  "exclude all",
+                                  "include all",
+                                  "option Clear Hash",
+                                  "option Aspiration Window=30"};
+        add(burst, settings[pick(int(sizeof settings / sizeof settings[0]))]);
     } else {
         add(burst, garbage_line());
     }

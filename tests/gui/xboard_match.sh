@@ -7,8 +7,12 @@
 # the command of its xboard plugin file, found on the PATH as an installed engine is;
 # where a private mount namespace can be had and the user has no xboard settings of their
 # own (xboard compares their age with the plugin files'), xboard reads that root's plugin
-# files as its own and must list Tarkon among its engines by itself.
-#   xboard_match.sh <path of the tarkon binary> [uci]
+# files as its own and must list Tarkon among its engines by itself. With "st", one game
+# is played at xboard's fixed time of a second per move (adjudicated as a draw after 30
+# moves, to keep it short), with an option set from xboard's command line; every move of
+# Tarkon's must arrive within about a second (a loaded machine may delay a pipe) and no
+# setting may be refused.
+#   xboard_match.sh <path of the tarkon binary> [uci | st]
 #   xboard_match.sh <tarkon_*.deb, or the directory that holds it> package
 set -euo pipefail
 
@@ -28,6 +32,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 launch=()
 settings=(-saveSettingsOnExit false)
+time_control=(-tc 0:15 -inc 0)
+if [[ "$protocol" == st ]]; then
+    games=1
+    time_control=(-st 0:01 -adjudicateDrawMoves 30 -firstOptions "Aspiration Window=30"
+                  -debug -nameOfDebugFile "$work/debug.txt")
+fi
 if [[ "$protocol" == package ]]; then
     [[ -d $engine ]] && engine=$(ls "$engine"/tarkon_*.deb | head -1)
     dpkg-deb -x "$engine" "$work/root"
@@ -51,7 +61,7 @@ else
 fi
 
 timeout 900 "${launch[@]}" xvfb-run -a "$xboard" -fcp "$command" -fd "$work" \
-    -scp "$fairymax" -sd "$work" -mg "$games" -tc 0:15 -inc 0 -sgf "$work/games.pgn" \
+    -scp "$fairymax" -sd "$work" -mg "$games" "${time_control[@]}" -sgf "$work/games.pgn" \
     -xponder -xexit "${settings[@]}" -noGUI -soundProgram true >"$work/xboard.log" 2>&1 || {
     echo "xboard failed:"
     cat "$work/xboard.log"
@@ -86,3 +96,20 @@ if grep -qiE 'illegal|time|forfeit|crash|false|exit|disconnect|unexpected|invali
     exit 1
 fi
 echo "every game ended soundly"
+if [[ "$protocol" == st ]]; then
+    # xboard's debug file stamps each line with its milliseconds: from the line that gives
+    # Tarkon the move (go, or the opponent's move) to Tarkon's answer.
+    slowest=$(awk '$2 == ">first" && $4 ~ /^(go|[a-h][1-8][a-h][1-8][qrbn]?)$/ { asked = $1 }
+                   $2 == "<first" && $4 == "move" { if ($1 - asked > most) most = $1 - asked }
+                   END { print most + 0 }' "$work/debug.txt")
+    moves=$(grep -c '<first : move ' "$work/debug.txt" || true)
+    echo "Tarkon's slowest of $moves moves at st 1: $slowest ms"
+    if ((moves < 10 || slowest > 1200)); then
+        echo "expected every move within about a second"
+        exit 1
+    fi
+    if grep -E '<first : Error \((not|no |out|unknown option|the value)' "$work/debug.txt"; then
+        echo "Tarkon refused a setting xboard sent"
+        exit 1
+    fi
+fi

@@ -257,6 +257,24 @@ std::vector<std::string> converse(engine_process& engine, const std::string& tex
     return lines;
 }
 
+const std::vector<std::string>& feature_lines() {
+    // Built on first use: test tables of other files read it while they are initialised.
+    static const std::vector<std::string> lines = {
+        "feature analyze=1 setboard=1 ping=1 name=1 myname=\"Tarkon 0.90\" memory=1 exclude=1 "
+        "sigint=0 nps=0",
+        "feature option=\"Book -check 1\"",
+        "feature option=\"Book File -file tarkon.bk5\"",
+        "feature option=\"Book Learning -check 0\"",
+        "feature option=\"Log Games -check 0\"",
+        "feature option=\"Early Eval -spin 150 0 10000\"",
+        "feature option=\"Aspiration Window -spin 25 1 10000\"",
+        "feature option=\"MultiPV -spin 1 1 256\"",
+        "feature option=\"Clear Hash -button\"",
+        "feature done=1",
+    };
+    return lines;
+}
+
 bool start_conversation(engine_process& engine, const char* config) {
     if (!start_engine(engine, config)) return false;
     const std::vector<std::string> start = converse(engine, "");

@@ -58,6 +58,9 @@ engine_result run_engine_process(const std::string& input, const char* config = 
 // fails the test when no pong comes within timeout_ms.
 std::vector<std::string> converse(engine_process& engine, const std::string& text,
                                   int timeout_ms = 20000);
+// The engine's answer to "protover 2" with the default settings: its features, one line
+// for each of its options, and "done".
+const std::vector<std::string>& feature_lines();
 // Starts the engine and reads past its start-up lines; false, with a test failure, when
 // it does not start.
 bool start_conversation(engine_process& engine, const char* config = nullptr);
