@@ -11,8 +11,8 @@
 # is played at xboard's fixed time of a second per move (adjudicated as a draw after 30
 # moves, to keep it short), with an option set from xboard's command line; every move of
 # Tarkon's must arrive within about a second (a loaded machine may delay a pipe) and no
-# setting may be refused.
-#   xboard_match.sh <path of the tarkon binary> [uci | st]
+# setting may be refused; "uci-st" plays that game through polyglot.
+#   xboard_match.sh <path of the tarkon binary> [uci | st | uci-st]
 #   xboard_match.sh <tarkon_*.deb, or the directory that holds it> package
 set -euo pipefail
 
@@ -23,7 +23,7 @@ xboard=$(command -v xboard || echo /usr/games/xboard)
 fairymax=$(command -v fairymax || echo /usr/games/fairymax)
 polyglot=$(command -v polyglot || echo /usr/games/polyglot)
 needed=("$xboard" "$fairymax" "$(command -v xvfb-run)")
-[[ "$protocol" == uci ]] && needed+=("$polyglot")
+[[ "$protocol" == uci || "$protocol" == uci-st ]] && needed+=("$polyglot")
 for program in "${needed[@]}"; do
     [[ -x "$program" ]] || { echo "missing: $program (scripts/install-deps.sh installs it)"; exit 1; }
 done
@@ -33,9 +33,11 @@ trap 'rm -rf "$work"' EXIT
 launch=()
 settings=(-saveSettingsOnExit false)
 time_control=(-tc 0:15 -inc 0)
-if [[ "$protocol" == st ]]; then
+if [[ "$protocol" == st || "$protocol" == uci-st ]]; then
     games=1
-    time_control=(-st 0:01 -adjudicateDrawMoves 30 -firstOptions "Aspiration Window=30"
+    option="Aspiration Window=30"
+    [[ "$protocol" == uci-st ]] && option="AspirationWindow=30"  # polyglot shows UCI's names
+    time_control=(-st 0:01 -adjudicateDrawMoves 30 -firstOptions "$option"
                   -debug -nameOfDebugFile "$work/debug.txt")
 fi
 if [[ "$protocol" == package ]]; then
@@ -55,7 +57,7 @@ if [[ "$protocol" == package ]]; then
 else
     cp "$engine" "$work/tarkon"
     command="$work/tarkon"
-    if [[ "$protocol" == uci ]]; then
+    if [[ "$protocol" == uci || "$protocol" == uci-st ]]; then
         command="$polyglot -noini -ec $work/tarkon -ed $work -log true -lf $work/polyglot.log"
     fi
 fi
@@ -96,10 +98,10 @@ if grep -qiE 'illegal|time|forfeit|crash|false|exit|disconnect|unexpected|invali
     exit 1
 fi
 echo "every game ended soundly"
-if [[ "$protocol" == st ]]; then
+if [[ "$protocol" == st || "$protocol" == uci-st ]]; then
     # xboard's debug file stamps each line with its milliseconds: from the line that gives
-    # Tarkon the move (go, or the opponent's move) to Tarkon's answer.
-    slowest=$(awk '$2 == ">first" && $4 ~ /^(go|[a-h][1-8][a-h][1-8][qrbn]?)$/ { asked = $1 }
+    # Tarkon the move (go, or the opponent's move, with or without "usermove") to its answer.
+    slowest=$(awk '$2 == ">first" && $4 ~ /^(go|usermove|[a-h][1-8][a-h][1-8][qrbn]?)$/ { asked = $1 }
                    $2 == "<first" && $4 == "move" { if ($1 - asked > most) most = $1 - asked }
                    END { print most + 0 }' "$work/debug.txt")
     moves=$(grep -c '<first : move ' "$work/debug.txt" || true)
