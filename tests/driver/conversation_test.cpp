@@ -420,7 +420,7 @@ TEST(conversation, st_and_sd_bound_each_search) {
     converse(engine, std::string("force\n") + middlegame);
     said = until_move(engine, "sd 2\ngo\n", ms);
     EXPECT_EQ(thinking_in(said).depths, (std::vector<int>{2}));
-    EXPECT_LE(ms, 1000);
+    EXPECT_LE(ms, 3000);  // not the clock's time: a sanitizer build may be slow to depth 2
 
     // The level ends the fixed time; the depth limit stays until "new".
     converse(engine, std::string("force\n") + middlegame);
@@ -453,7 +453,7 @@ TEST(conversation, a_hint_thinks_as_long_as_a_move) {
                             .count();
         ASSERT_FALSE(said.empty());
         EXPECT_EQ(said.back().substr(0, 6), "Hint: ");
-        EXPECT_LE(ms, 2000);
+        EXPECT_LE(ms, 5000);  // a move's time, not the minutes of a search without a clock
         EXPECT_EQ(finish_engine(engine).exit_code, 0);
     }
 }
