@@ -17,8 +17,12 @@ bool resize_pawn_hash(uint32_t mask) {
     const uint32_t old_mask = pawn_hash_mask;
     pawn_hash_mask = mask;
     if (allocate_pawn_hash()) return true;
+    // Back to the old size, or at worst the smallest: the searches always find a table.
     pawn_hash_mask = old_mask;
-    allocate_pawn_hash();
+    if (!allocate_pawn_hash()) {
+        pawn_hash_mask = (1u << 7) - 1;
+        allocate_pawn_hash();
+    }
     return false;
 }
 

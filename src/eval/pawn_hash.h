@@ -15,8 +15,8 @@ extern PawnEntry* pawn_table;    // pawn_hash_mask + 1 entries
 
 // Allocates the table zeroed for the current pawn_hash_mask; false when memory is short.
 bool allocate_pawn_hash();
-// Replaces the table by an empty one of mask + 1 entries; false, keeping the old table
-// (emptied), when memory is short.
+// Replaces the table by an empty one of mask + 1 entries; false, with an empty table of the
+// old size (the smallest size if even that cannot be had), when memory is short.
 bool resize_pawn_hash(uint32_t mask);
 // Fills the whole table with zero bytes (nothing happens before allocation).
 void clear_pawn_hash();

@@ -17,8 +17,12 @@ bool resize_tt(uint32_t mask) {
     const uint32_t old_mask = hash_mask;
     hash_mask = mask;
     if (allocate_tt()) return true;
+    // Back to the old size, or at worst the smallest: the searches always find a table.
     hash_mask = old_mask;
-    allocate_tt();
+    if (!allocate_tt()) {
+        hash_mask = (1u << 10) - 1;
+        allocate_tt();
+    }
     return false;
 }
 

@@ -32,8 +32,8 @@ extern bool mate_mode;
 
 // Allocates the table zeroed for the current hash_mask; false when memory is short.
 bool allocate_tt();
-// Replaces the table by an empty one of mask + 1 entries; false, keeping the old table
-// (emptied), when memory is short.
+// Replaces the table by an empty one of mask + 1 entries; false, with an empty table of the
+// old size (the smallest size if even that cannot be had), when memory is short.
 bool resize_tt(uint32_t mask);
 // Fills the whole table with zero bytes (nothing happens before allocation).
 void clear_tt();
