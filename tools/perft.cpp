@@ -1,6 +1,8 @@
 // tarkon-perft: counts the leaf nodes of the move tree below a position, every leaf played
 // through make_move, and reports the speed.
-//   tarkon-perft "<FEN>" <depth> [--divide]
+//   tarkon-perft "<FEN>" <depth> [--divide] [--chess960]
+// --chess960 reads "KQkq" as X-FEN; a castling field of file letters (Shredder-FEN) is read
+// so anyway. Castling moves of a Chess960 layout are divided as the king taking its rook.
 #include "position/perft.h"
 
 #include <cstdint>
@@ -19,16 +21,23 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: tarkon-perft \"<FEN>\" <depth> [--divide]\n");
+    std::fprintf(stderr, "usage: tarkon-perft \"<FEN>\" <depth> [--divide] [--chess960]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) return usage();
-    const bool divide = argc == 4;
-    if (divide && std::strcmp(argv[3], "--divide") != 0) return usage();
+    if (argc < 3 || argc > 5) return usage();
+    bool divide = false;
+    for (int i = 3; i < argc; i++) {
+        if (std::strcmp(argv[i], "--divide") == 0)
+            divide = true;
+        else if (std::strcmp(argv[i], "--chess960") == 0)
+            chess960 = true;
+        else
+            return usage();
+    }
     char* end = nullptr;
     const long depth = std::strtol(argv[2], &end, 10);
     if (*end != '\0' || depth < 1 || depth >= max_ply) {
@@ -41,6 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarkon-perft: illegal position: %s\n", argv[1]);
         return 2;
     }
+    if (castling_960) castling_text = CASTLING_AS_ROOK_CAPTURE;
 
     const int32_t start = tick_count();
     uint64_t nodes = 0;

@@ -10,6 +10,10 @@ int32_t piece_square[32];
 int32_t slot_of[192];
 int32_t side, xside;
 int32_t castle_rights;
+Square castle_rook[castle_right_count] = {H1, A1, H8, A8};
+CellTable castle_masks = standard_castle_masks;
+bool castling_960 = false;
+bool chess960 = false;
 int32_t ep_square;
 int32_t fifty;
 int32_t ply;
@@ -131,6 +135,7 @@ void set_up_position(const int32_t (&cells_64)[64], const int32_t (&slots_64)[64
     side = side_to_move;
     xside = 1 - side_to_move;
     castle_rights = castling;
+    set_castling_layout(standard_castle_rook);
     ep_square = -1;
     ply = 0;
     list_start[0] = 0;
@@ -147,6 +152,9 @@ void clear_board() {
         material[colour] = pawn_material[colour] = promoted[colour] = 0;
     }
     for (int slot = 0; slot < 32; slot++) piece_square[slot] = -1;
+    for (int r = 0; r < castle_right_count; r++) castle_rook[r] = standard_castle_rook[r];
+    castle_masks = standard_castle_masks;
+    castling_960 = false;
     fifty = 0;
     ep_square = -1;
     ply = 0;
@@ -160,6 +168,30 @@ void rebuild_slot_of() {
         if (piece_square[slot] >= 0) slot_of[piece_square[slot]] = slot;
 }
 
+void set_castling_layout(const Square (&rooks)[castle_right_count]) {
+    castle_masks = standard_castle_masks;
+    castling_960 = false;
+    for (int r = 0; r < castle_right_count; r++)
+        castle_rook[r] = (castle_rights & (1 << r)) ? rooks[r] : standard_castle_rook[r];
+    if (castle_rights == 0) return;
+    for (int r = 0; r < castle_right_count; r++) {
+        const int32_t colour = r / 2;
+        const Square king = piece_square[16 * colour];
+        if ((castle_rights & (1 << r)) &&
+            (castle_rook[r] != standard_castle_rook[r] || king != standard_king_home[colour]))
+            castling_960 = true;
+    }
+    if (!castling_960) return;
+    // Moving the king drops both rights of its side, moving or losing a rook its own.
+    for (Square s = 0; s < 192; s++) castle_masks.v[s] = 15;
+    for (int colour = 0; colour < 2; colour++) {
+        const int32_t rights = castle_rights >> (2 * colour) & 3;
+        const Square king = rights ? piece_square[16 * colour] : standard_king_home[colour];
+        if (king >= 0) castle_masks.v[king] &= ~(3 << (2 * colour));
+    }
+    for (int r = 0; r < castle_right_count; r++) castle_masks.v[castle_rook[r]] &= ~(1 << r);
+}
+
 void save_position(PositionSnapshot& p) {
     for (int s = 0; s < 192; s++) p.board[s] = board[s], p.slot_of[s] = slot_of[s];
     for (int i = 0; i < 32; i++) p.piece_square[i] = piece_square[i];
@@ -171,6 +203,9 @@ void save_position(PositionSnapshot& p) {
     }
     p.hash_key = hash_key, p.pawn_key = pawn_key;
     p.key0 = key_history[0], p.pawn_key0 = pawn_key_history[0];
+    for (int r = 0; r < castle_right_count; r++) p.castle_rook[r] = castle_rook[r];
+    p.castle_masks = castle_masks;
+    p.castling_960 = castling_960;
 }
 
 void restore_position(const PositionSnapshot& p) {
@@ -185,5 +220,8 @@ void restore_position(const PositionSnapshot& p) {
     }
     hash_key = p.hash_key, pawn_key = p.pawn_key;
     key_history[0] = p.key0, pawn_key_history[0] = p.pawn_key0;
+    for (int r = 0; r < castle_right_count; r++) castle_rook[r] = p.castle_rook[r];
+    castle_masks = p.castle_masks;
+    castling_960 = p.castling_960 != 0;
     check_state[game_ply] = CHECK_UNKNOWN;
 }

@@ -142,8 +142,25 @@ extern int32_t list_end[max_ply + 1];                 // one past the last entry
 extern uint8_t mdist[192][192];                       // Manhattan distance between cells
 extern uint8_t kdist[192][192];                       // king distance between cells
 
-// Every move does castle_rights &= castle_mask[from] & castle_mask[to], so moving or
-// capturing on a king or rook home square drops the matching rights.
+// Castling. Each right belongs to a rook, whose home square castle_rook holds; the king
+// castles from wherever it stands (its rights go when it moves) to g1 or c1 (g8 or c8),
+// the rook to f1 or d1 (f8 or d8). In the standard game the rooks start in the corners and
+// the king on e1 or e8; in Chess960 they start on other files, and castling_960 says that
+// such a layout is in play, so the general rule runs instead of the fixed squares.
+// A right's index is its bit number in castle_rights.
+constexpr int castle_right_count = 4;
+constexpr Square castle_king_target[castle_right_count] = {G1, C1, G8, C8};
+constexpr Square castle_rook_target[castle_right_count] = {F1, D1, F8, D8};
+constexpr Square standard_castle_rook[castle_right_count] = {H1, A1, H8, A8};
+constexpr Square standard_king_home[2] = {E1, E8};
+// The right a castling move uses, from its to-square (g1, c1, g8 or c8).
+constexpr int castle_right_of(Square king_target) {
+    return (king_target == C1 || king_target == C8) + 2 * (king_target == G8 || king_target == C8);
+}
+
+// The standard game's masks: every move does castle_rights &= castle_mask[from] &
+// castle_mask[to], so moving or capturing on a king or rook home square drops the
+// matching rights.
 // clang-format off
 inline constexpr int32_t castle_mask_64[64] = {
     7,  15, 15, 15, 3,  15, 15, 11,  // 8
@@ -156,9 +173,13 @@ inline constexpr int32_t castle_mask_64[64] = {
     13, 15, 15, 15, 12, 15, 15, 14,  // 1
 };
 // clang-format on
+inline constexpr CellTable standard_castle_masks = expand_64(castle_mask_64, 15);
 
-inline constexpr CellTable castle_mask_cells = expand_64(castle_mask_64, 15);
-inline constexpr const int32_t (&castle_mask)[192] = castle_mask_cells.v;
+extern Square castle_rook[castle_right_count];  // home square of each right's rook
+extern CellTable castle_masks;  // the masks of the position's layout (the standard ones unless
+                                // a Chess960 layout is set up)
+extern bool castling_960;       // some right's king or rook started off its standard square
+extern bool chess960;           // the game is Chess960: castling rights of any layout are read
 
 // Whether the side to move is in check, per game_ply, worked out when first asked: every
 // move and set-up forgets it, and the key it was worked out for must match.
@@ -187,10 +208,15 @@ void set_up_position(const int32_t (&cells_64)[64], const int32_t (&slots_64)[64
 void set_start_position();
 // Forgets every undo record, the engine's figures of a finished game included.
 void clear_undo_stack();
-// An empty board with its keys; leaves slot_of, side and castle_rights to the caller.
+// An empty board with its keys and the standard castling layout; leaves slot_of, side and
+// castle_rights to the caller.
 void clear_board();
 // Rebuilds slot_of from piece_square.
 void rebuild_slot_of();
+// Makes the rooks given the homes of the rights and works out the masks and castling_960
+// from them and the kings of the sides holding rights. The standard rooks with the kings on
+// e1 and e8, or no rights at all, give the standard game's masks.
+void set_castling_layout(const Square (&rooks)[castle_right_count]);
 
 // The position at game_ply 0 of a set-up, kept to put back a set-up that went wrong.
 struct PositionSnapshot {
@@ -198,6 +224,9 @@ struct PositionSnapshot {
     int32_t side, castle_rights, ep_square, fifty, ply, game_ply;
     int32_t material[2], pawn_material[2], promoted[2];
     uint32_t hash_key, pawn_key, key0, pawn_key0;
+    Square castle_rook[castle_right_count];
+    CellTable castle_masks;
+    int32_t castling_960;  // a whole word, so that the record has no padding to compare
 };
 void save_position(PositionSnapshot& snapshot);
 void restore_position(const PositionSnapshot& snapshot);

@@ -1,5 +1,6 @@
 #include "position/fen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/text.h"
@@ -84,6 +85,55 @@ bool read_placement(const std::string& line, size_t& i) {
     return true;
 }
 
+// Reads a castling field into castle_rights and each right's rook: "K", "Q", "k", "q", and
+// the rooks' file letters of Shredder-FEN ("HAha"). Read as Chess960's, a side letter means
+// the outermost rook on that side of the king (X-FEN), and a field that names no rook of the
+// side, or a king off its first rank, makes the position impossible: false. Otherwise the
+// side letters mean the corner rooks, and rights that cannot be are dropped later.
+bool read_castling(const std::string& field, bool any_layout, Square (&rooks)[castle_right_count]) {
+    for (const char c : field) {
+        const bool white = (c >= 'A' && c <= 'Z');
+        const int32_t colour = white ? WHITE : BLACK;
+        const char letter = char(c | 0x20);
+        if (letter != 'k' && letter != 'q' && (letter < 'a' || letter > 'h')) continue;
+        const int rank = colour == WHITE ? 1 : 8;
+        const Square king = piece_square[16 * colour];
+        const bool king_home = king >= 0 && rank_of(king) == rank;
+        int right = 2 * colour;
+        Square rook;
+        if (letter == 'k' || letter == 'q') {
+            right += letter == 'q';
+            rook = standard_castle_rook[right];
+            if (any_layout) {
+                if (!king_home) return false;
+                // The outermost rook on that side of the king.
+                const int step = letter == 'k' ? -1 : 1;
+                rook = -1;
+                for (int file = letter == 'k' ? 8 : 1; file != file_of(king); file += step)
+                    if (board[square_of(file, rank)] == make_cell(colour, ROOK)) {
+                        rook = square_of(file, rank);
+                        break;
+                    }
+                if (rook < 0) return false;
+            }
+        } else {
+            const int file = letter - 'a' + 1;
+            rook = square_of(file, rank);
+            // A file letter always reads by the Chess960 rule.
+            if (!king_home || file == file_of(king) || board[rook] != make_cell(colour, ROOK))
+                return false;
+            right += file < file_of(king);
+        }
+        if (castle_rights & (1 << right)) {
+            if (rook != rooks[right] && any_layout) return false;
+            continue;  // the first letter for a right counts
+        }
+        castle_rights |= 1 << right;
+        rooks[right] = rook;
+    }
+    return true;
+}
+
 // The moves after a "bm" or "am" keyword, up to ";" or the end, into the next free entries.
 void read_solutions(const std::string& ops, size_t at, bool best, int& count) {
     size_t i = at;
@@ -115,14 +165,25 @@ bool position_playable() {
     return !attacked(side, piece_square[16 * xside]);
 }
 
-void drop_impossible_rights() {
-    // Castling rights need the king and the rook on their home squares.
-    const int32_t wk = make_cell(WHITE, KING), wr = make_cell(WHITE, ROOK);
-    const int32_t bk = make_cell(BLACK, KING), br = make_cell(BLACK, ROOK);
-    if (board[E1] != wk || board[H1] != wr) castle_rights &= ~WHITE_SHORT;
-    if (board[E1] != wk || board[A1] != wr) castle_rights &= ~WHITE_LONG;
-    if (board[E8] != bk || board[H8] != br) castle_rights &= ~BLACK_SHORT;
-    if (board[E8] != bk || board[A8] != br) castle_rights &= ~BLACK_LONG;
+namespace {
+
+// A right needs its king on its first rank and its own rook on the rook's home square, on
+// the side of the king that the right names; unless any layout may castle, also the king on
+// e1 or e8 and the rook in the corner. Then the en-passant square is checked.
+void drop_rights(bool any_layout) {
+    for (int right = 0; right < castle_right_count; right++) {
+        if (!(castle_rights & (1 << right))) continue;
+        const int32_t colour = right / 2;
+        const Square king = piece_square[16 * colour], rook = castle_rook[right];
+        const bool short_side = right % 2 == 0;
+        bool possible =
+            king >= 0 && rank_of(king) == rank_of(rook) && board[rook] == make_cell(colour, ROOK) &&
+            (short_side ? file_of(rook) > file_of(king) : file_of(rook) < file_of(king));
+        if (!any_layout)
+            possible = possible && king == standard_king_home[colour] &&
+                       rook == standard_castle_rook[right];
+        if (!possible) castle_rights &= ~(1 << right);
+    }
 
     // An en-passant square needs the pawn that just stepped over it, with the square and
     // the one the pawn came from empty.
@@ -134,6 +195,10 @@ void drop_impossible_rights() {
         board[ep_square] != EMPTY_CELL || board[ep_square - forward] != EMPTY_CELL)
         ep_square = -1;
 }
+
+}  // namespace
+
+void drop_impossible_rights() { drop_rights(chess960 || castling_960); }
 
 bool load_position(const std::string& line) {
     for (Solution& solution : solutions) solution = {"", true};
@@ -156,22 +221,15 @@ bool load_position(const std::string& line) {
     xside = 1 - side;
 
     // Castling rights, from two characters after the side letter to the next blank.
-    for (i += 2; i < line.size() && line[i] != ' '; i++) {
-        switch (line[i]) {
-            case 'K':
-                castle_rights |= WHITE_SHORT;
-                break;
-            case 'Q':
-                castle_rights |= WHITE_LONG;
-                break;
-            case 'k':
-                castle_rights |= BLACK_SHORT;
-                break;
-            case 'q':
-                castle_rights |= BLACK_LONG;
-                break;
-        }
-    }
+    i += 2;
+    const size_t castling_at = std::min(i, line.size());
+    while (i < line.size() && line[i] != ' ') i++;
+    const std::string castling = line.substr(castling_at, std::min(i, line.size()) - castling_at);
+    // Shredder-FEN's file letters are Chess960's, whatever the game.
+    bool any_layout = chess960;
+    for (const char c : castling) any_layout |= (c | 0x20) >= 'a' && (c | 0x20) <= 'h';
+    Square rooks[castle_right_count] = {H1, A1, H8, A8};
+    const bool rights_read = read_castling(castling, any_layout, rooks);
 
     // En passant: a file letter and the digit 3 or 6, up to the next blank.
     int file = 0;
@@ -197,13 +255,58 @@ bool load_position(const std::string& line) {
         read_solutions(ops, at + 2, false, count);
 
     rebuild_slot_of();
-    if (!placed || !position_playable()) {
+    if (!placed || !rights_read || !position_playable()) {
         restore_position(saved);
         return false;
     }
-    drop_impossible_rights();
+    for (int right = 0; right < castle_right_count; right++) castle_rook[right] = rooks[right];
+    drop_rights(any_layout);
+    set_castling_layout(rooks);
     store_root_keys();
     return true;
+}
+
+std::string position_fen(bool shredder) {
+    std::string fen;
+    for (int rank = 8; rank >= 1; rank--) {
+        int empty = 0;
+        for (int file = 1; file <= 8; file++) {
+            const int32_t cell = cell_at(file, rank);
+            if (cell == EMPTY_CELL) {
+                empty++;
+                continue;
+            }
+            if (empty) fen += char('0' + empty);
+            empty = 0;
+            const char letter = piece_letters[cell_type(cell)];
+            fen += cell_colour(cell) == WHITE ? letter : char(letter | 0x20);
+        }
+        if (empty) fen += char('0' + empty);
+        if (rank > 1) fen += '/';
+    }
+    fen += side == WHITE ? " w " : " b ";
+
+    std::string castling;
+    for (int right = 0; right < castle_right_count; right++) {
+        if (!(castle_rights & (1 << right))) continue;
+        const int32_t colour = right / 2;
+        const Square rook = castle_rook[right];
+        // Outermost: no other rook of the side between it and the edge.
+        bool outermost = true;
+        const int edge = right % 2 == 0 ? 8 : 1, step = right % 2 == 0 ? 1 : -1;
+        for (int file = file_of(rook) + step; file != edge + step; file += step)
+            if (cell_at(file, rank_of(rook)) == make_cell(colour, ROOK)) outermost = false;
+        char letter = shredder || !outermost ? char('A' - 1 + file_of(rook)) : "KQ"[right % 2];
+        castling += colour == WHITE ? letter : char(letter | 0x20);
+    }
+    fen += castling.empty() ? "-" : castling;
+    fen += " ";
+    if (ep_square >= 0)
+        fen += std::string{char('a' - 1 + file_of(ep_square)), char('0' + rank_of(ep_square))};
+    else
+        fen += "-";
+    fen += " " + std::to_string(fifty) + " " + std::to_string(1 + game_ply / 2);
+    return fen;
 }
 
 bool san_matches(Move move, const std::string& text) {
@@ -274,10 +377,14 @@ bool san_matches(Move move, const std::string& text) {
     auto castles = [&](const char* a, const char* b, const char* c) {
         return contains(text, a) || contains(text, b) || contains(text, c);
     };
+    // Castling names the king's target; in a Chess960 layout the king starts anywhere.
+    const int king_file = castling_960 ? 0 : 5;
     if (castles("o-o-o", "O-O-O", "0-0-0")) {
-        from_file = 5, to_file = 3, from_rank = to_rank = home_rank;
+        from_file = king_file, to_file = 3, from_rank = to_rank = home_rank;
+        if (castling_960 && !(move_flags(move) & FLAG_CASTLE)) return false;
     } else if (castles("o-o", "O-O", "0-0")) {
-        from_file = 5, to_file = 7, from_rank = to_rank = home_rank;
+        from_file = king_file, to_file = 7, from_rank = to_rank = home_rank;
+        if (castling_960 && !(move_flags(move) & FLAG_CASTLE)) return false;
     }
 
     const Square from = move_from(move), to = move_to(move);

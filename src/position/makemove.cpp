@@ -93,6 +93,77 @@ bool last_move_checks(Square king) {
     return (flags & FLAG_EP) && line_opened(xside, king, side == WHITE ? to - 16 : to + 16);
 }
 
+// Castling by the general rule: every square the king stands on, crosses or lands on must be
+// safe, and the king's and rook's paths clear but for the two of them, which generation has
+// seen to. King and rook leave their squares before either arrives, as they may swap.
+// Called with the mover not in check; plays the move like make_move or refuses it. Kept
+// out of line so that the standard game's make_move stays as lean as it was.
+[[gnu::noinline]] bool make_castle_960(Move move) {
+    const Square king_from = move_from(move), king_to = move_to(move);
+    const int right = castle_right_of(king_to);
+    const Square rook_from = castle_rook[right], rook_to = castle_rook_target[right];
+    const int step = king_to > king_from ? 1 : -1;
+    for (Square s = king_from; s != king_to;) {
+        s += step;
+        if (attacked(xside, s)) return false;
+    }
+
+    UndoRecord& record = undo_stack[game_ply];
+    record.move = move;
+    record.captured_type = EMPTY;
+    record.captured_slot = 0;
+    record.castle_before = uint16_t(castle_rights);
+    record.ep_before = ep_square;
+    record.fifty_before = fifty;
+    record.pawn_only = material[WHITE] + material[BLACK] == 0;
+    castle_rights &= castle_masks.v[king_from] & castle_masks.v[rook_from];
+    ep_square = -1;
+    fifty++;
+
+    const int32_t king_slot_now = slot_of[king_from], rook_slot = slot_of[rook_from];
+    board[king_from] = board[rook_from] = EMPTY_CELL;
+    slot_of[king_from] = slot_of[rook_from] = -1;
+    board[king_to] = make_cell(side, KING);
+    board[rook_to] = make_cell(side, ROOK);
+    slot_of[king_to] = king_slot_now, piece_square[king_slot_now] = king_to;
+    slot_of[rook_to] = rook_slot, piece_square[rook_slot] = rook_to;
+    hash_key ^= zobrist[side][KING][king_from] ^ zobrist[side][KING][king_to];
+    hash_key ^= zobrist[side][ROOK][rook_from] ^ zobrist[side][ROOK][rook_to];
+
+    ply++;
+    game_ply++;
+    hash_key ^= side_key;
+    key_history[game_ply] = hash_key;
+    pawn_key_history[game_ply] = pawn_key;
+    xside = side;
+    side ^= 1;
+    check_state[game_ply] = CHECK_UNKNOWN;
+    // The rook may have uncovered a line to the king's new square.
+    if (attacked(side, king_to)) {
+        unmake_move();
+        return false;
+    }
+    made_key[game_ply] = hash_key;
+#ifdef TARKON_CHECK_POSITION
+    check_position("make_move");
+#endif
+    return true;
+}
+
+// Takes back a castling of the general rule; the undo record is already read.
+[[gnu::noinline]] void unmake_castle_960(Move move) {
+    const Square king_from = move_from(move), king_to = move_to(move);
+    const int right = castle_right_of(king_to);
+    const Square rook_from = castle_rook[right], rook_to = castle_rook_target[right];
+    const int32_t king_slot_now = slot_of[king_to], rook_slot = slot_of[rook_to];
+    board[king_to] = board[rook_to] = EMPTY_CELL;
+    slot_of[king_to] = slot_of[rook_to] = -1;
+    board[king_from] = make_cell(side, KING);
+    board[rook_from] = make_cell(side, ROOK);
+    slot_of[king_from] = king_slot_now, piece_square[king_slot_now] = king_from;
+    slot_of[rook_from] = rook_slot, piece_square[rook_slot] = rook_from;
+}
+
 }  // namespace
 
 bool work_out_check() {
@@ -120,6 +191,7 @@ bool make_move(Move move) {
 
     if (flags & FLAG_CASTLE) {
         if (side_in_check()) return false;
+        if (castling_960) return make_castle_960(move);
         Square cross, rook_from, rook_to;
         switch (to) {
             case G1:
@@ -148,7 +220,7 @@ bool make_move(Move move) {
     record.fifty_before = fifty;
     record.pawn_only = material[WHITE] + material[BLACK] == 0;
 
-    castle_rights &= castle_mask[from] & castle_mask[to];
+    castle_rights &= castle_masks.v[from] & castle_masks.v[to];
     ep_square = (flags & FLAG_DOUBLE) ? (side == WHITE ? to + 16 : to - 16) : -1;
     fifty = (flags & (FLAG_CAPTURE | FLAG_PAWN)) ? 0 : fifty + 1;
 
@@ -251,7 +323,13 @@ void unmake_move() {
         ~after_unmake() { check_position("unmake_move"); }
     } check;
 #endif
-    if (flags & FLAG_NULL) return;
+    if (flags & (FLAG_NULL | FLAG_CASTLE)) {
+        if (flags & FLAG_NULL) return;
+        if (castling_960) {
+            unmake_castle_960(move);
+            return;
+        }
+    }
     const Square from = move_from(move), to = move_to(move);
 
     if (flags & FLAG_PROMOTION) {

@@ -26,8 +26,19 @@ constexpr Square move_to(Move m) { return Square((m >> 8) & 0xFF); }
 constexpr int32_t move_promotion(Move m) { return int32_t((m >> 16) & 0xFF); }
 constexpr uint32_t move_flags(Move m) { return m >> 24; }
 
-// Coordinate text: e2e4, e1g1 for castling, e7e8Q for a promotion.
+// How castling is written: the king's move (e1g1, as the standard game writes it), the king
+// taking its own rook (e1h1, UCI's Chess960 form) or O-O and O-O-O (xboard's Chess960 form).
+enum : int32_t { CASTLING_AS_KING_MOVE, CASTLING_AS_ROOK_CAPTURE, CASTLING_AS_O_O };
+extern int32_t castling_text;
+
+// Coordinate text: e2e4, e1g1 for castling (or as castling_text says), e7e8Q for a promotion.
 std::string move_to_text(Move move);
+// True when the text is O-O or O-O-O, also written with zeros or lower-case o.
+bool looks_like_castling(const std::string& text);
+// True when the text names the castling move in one of the Chess960 forms: O-O or O-O-O
+// (also with zeros or lower-case o), the king taking its own rook, or the king's move to
+// its target square.
+bool names_castling(Move move, const std::string& text);
 // True when the text has the shape of coordinate text: four or five characters, the first
 // four two squares. Whether the move can be played is not looked at.
 bool looks_like_a_move(const std::string& text);

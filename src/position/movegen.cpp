@@ -1,5 +1,7 @@
 #include "position/movegen.h"
 
+#include <algorithm>
+
 #include "position/move.h"
 #include "position/move_order.h"
 
@@ -130,7 +132,38 @@ inline void gen_pawn_pushes(ListWriter& list, Square from) {
 
 inline bool type_empty(Square s) { return cell_type(board[s]) == EMPTY; }
 
+// Castling of a Chess960 layout: every square between the outermost of the king's and the
+// rook's start and target squares empty but for those two. Scored as a quiet move (its
+// to-square may hold the castling rook).
+[[gnu::noinline]] void gen_castling_960(ListWriter& list) {
+    const Square king = piece_square[16 * list.side];
+    for (int right = 2 * list.side; right < 2 * list.side + 2; right++) {
+        if (!(castle_rights & (1 << right))) continue;
+        const Square rook = castle_rook[right];
+        const Square king_to = castle_king_target[right], rook_to = castle_rook_target[right];
+        const Square low = std::min(std::min(king, king_to), std::min(rook, rook_to));
+        const Square high = std::max(std::max(king, king_to), std::max(rook, rook_to));
+        bool clear = true;
+        for (Square s = low; s <= high && clear; s++)
+            clear = s == king || s == rook || type_empty(s);
+        if (!clear) continue;
+        const Move move = make_move_word(king, king_to, 0, FLAG_CASTLE);
+        if (move == list.killer1)
+            push_entry(list, move, killer1_score);
+        else if (move == list.killer2)
+            push_entry(list, move, killer2_score);
+        else if (move == list.killer3)
+            push_entry(list, move, killer3_score);
+        else
+            push_entry(list, move, history_table[king][king_to][list.side]);
+    }
+}
+
 inline void gen_castling(ListWriter& list) {
+    if (castling_960) {
+        gen_castling_960(list);
+        return;
+    }
     if (list.side == WHITE) {
         if ((castle_rights & WHITE_SHORT) && type_empty(F1) && type_empty(G1))
             push_move(list, E1, G1, FLAG_CASTLE);

@@ -1,5 +1,6 @@
-// libFuzzer target: the FEN/EPD reader. A refused line must leave the position alone; an
-// accepted one must give a sound, playable position that reads back the same from its FEN,
+// libFuzzer target: the FEN/EPD reader, in the standard game and in Chess960. A refused line
+// must leave the position alone; an accepted one must give a sound, playable position that
+// reads back the same from its FEN (Shredder-FEN, and X-FEN in Chess960),
 // whose moves make and unmake cleanly, and whose solution moves the SAN matcher survives.
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +28,10 @@ void fail(const char* what, const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepare_position_code();
+    // Half the lines read as the standard game's, half as Chess960's.
+    chess960 = false;
     load_position(sample_fens[size % sample_fen_count]);
+    chess960 = (size & 2) != 0;
     const std::string line(reinterpret_cast<const char*>(data), size);
 
     PositionSnapshot before, after;
@@ -40,8 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_position("after load_position");
     if (!position_playable()) fail("an accepted line is not playable", line);
 
-    // The position written back as FEN reads in as the same position.
-    const std::string fen = fen_of_position();
+    // The position written back as FEN reads in as the same position: the rooks' files
+    // always, X-FEN where its side letters read as the same rooks.
+    const std::string fen = position_fen(true);
+    if (chess960) {
+        const std::string x_fen = position_fen(false);
+        save_position(before);
+        if (!load_position(x_fen)) fail("the written X-FEN is refused", x_fen);
+        save_position(after);
+        if (!same_snapshot(before, after)) fail("the written X-FEN reads back differently", x_fen);
+    }
     save_position(before);
     if (!load_position(fen)) fail("the written FEN is refused", fen);
     save_position(after);

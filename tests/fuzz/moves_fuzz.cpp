@@ -1,4 +1,5 @@
 // libFuzzer target: move generation with make and unmake. From one of the sample positions
+// (standard and Chess960)
 // the input bytes play a game: legal moves picked by index, take-backs and null moves. After
 // every step the whole-position invariant must hold, and every move of the list must make
 // and unmake back to an identical position.
@@ -59,7 +60,10 @@ void check_every_move() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepare_position_code();
     if (size == 0) return 0;
-    if (!load_position(sample_fens[data[0] % sample_fen_count])) std::abort();
+    const int pick = data[0] % (sample_fen_count + chess960_fen_count);
+    const char* fen =
+        pick < sample_fen_count ? sample_fens[pick] : chess960_fens[pick - sample_fen_count];
+    if (!load_position(fen)) std::abort();
     check_position("after the set-up");
     check_every_move();
 

@@ -26,6 +26,18 @@ const char* const sample_fens[] = {
 };
 const int sample_fen_count = int(sizeof sample_fens / sizeof sample_fens[0]);
 
+const char* const chess960_fens[] = {
+    "qrnbnkbr/pppppppp/8/8/8/8/PPPPPPPP/QRNBNKBR w HBhb - 0 1",
+    "rk5r/8/8/8/8/8/8/RK5R w HAha - 0 1",
+    "1rk4r/8/8/8/8/8/8/1RK4R w HBhb - 0 1",
+    "r5kr/8/8/8/8/8/8/R5KR w HAha - 0 1",
+    "2r1kr2/8/8/8/8/8/8/2R1KR2 w FCfc - 0 1",
+    "5rkr/8/8/8/8/8/8/5RKR w Hh - 0 1",
+    "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1",
+    "b2k3n/pp1p1prQ/6N1/4p1p1/PPPp1q2/r3P1bP/5PP1/1BR1KR2 b FC c3 0 19",
+};
+const int chess960_fen_count = int(sizeof chess960_fens / sizeof chess960_fens[0]);
+
 void prepare_position_code() {
     static bool ready = false;
     if (ready) return;

@@ -13,6 +13,9 @@ void prepare_position_code();
 // Positions rich in castling, en passant, promotions and checks.
 extern const char* const sample_fens[];
 extern const int sample_fen_count;
+// Chess960 positions with castling of every layout (Shredder-FEN, read as Chess960's).
+extern const char* const chess960_fens[];
+extern const int chess960_fen_count;
 // The position as a FEN line (placement, side, castling, en passant, half-move clock).
 std::string fen_of_position();
 // The legal moves of the side to move, generated at the current ply.
