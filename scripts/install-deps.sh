@@ -3,12 +3,13 @@
 set -euo pipefail
 
 # xboard, the virtual display and fairymax serve the end-to-end tests in a real GUI, and
-# polyglot carries xboard's side of the conversation over to UCI; clang and its runtime
+# polyglot carries xboard's side of the conversation over to UCI; Stockfish is the
+# Chess960 opponent there (it offers UCI_Chess960); clang and its runtime
 # libraries (libFuzzer, the sanitizers) build the fuzzers; clang-format checks the layout;
 # dpkg-dev and file let cpack work out the package's dependencies, lintian checks the
 # package and groff renders the manual page.
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          xboard xvfb xauth fairymax polyglot clang libclang-rt-14-dev
+          xboard xvfb xauth fairymax polyglot stockfish clang libclang-rt-14-dev
           dpkg-dev file lintian groff-base)
 
 missing=()

@@ -151,7 +151,7 @@ int book_probe() {
 void forget_book_learning() { book_learning_record = -1; }
 
 bool book_listing() {
-    if (!find_position()) return false;
+    if (chess960 || !find_position()) return false;
     int64_t sum = 0;
     for (const BookRecord& record : candidates) sum += record.weight;
     for (const BookRecord& record : candidates) {
@@ -165,7 +165,7 @@ bool book_listing() {
 }
 
 void book_learn(bool won) {
-    if (!learn_result || book_learning_record < 0 || book_path.empty()) return;
+    if (!learn_result || chess960 || book_learning_record < 0 || book_path.empty()) return;
     std::string why;
     const std::string path = learning_book_path(book_path, book_home, why);
     if (path.empty()) {

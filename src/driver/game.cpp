@@ -18,6 +18,7 @@ Score engine_score = 0;
 int32_t record_colour = WHITE;
 int32_t game_result = GAME_RUNNING;
 std::string opponent_name;
+std::string start_fen;
 bool ponder_enabled = false;
 bool draw_offered = false;
 int32_t draw_offer_count = 0;
@@ -106,8 +107,15 @@ bool size_tables(int64_t megabytes) {
     return sized;
 }
 
+void set_chess960(bool on, int32_t castling_form) {
+    chess960 = on;
+    castling_text = on ? castling_form : CASTLING_AS_KING_MOVE;
+    if (on) in_book = false;
+}
+
 void start_game(bool keep_tables) {
     set_start_position();
+    start_fen.clear();
     if (!keep_tables) {
         clear_undo_stack();
         clear_tables();
@@ -115,17 +123,21 @@ void start_game(bool keep_tables) {
     draw_offered = false;
     draw_offer_count = 0;
     open_book();
+    if (chess960) in_book = false;
     gen_root_moves();
 }
 
 bool set_up_position(const std::string& line) {
     if (!load_position(line)) return false;
+    start_fen = position_fen(false);
     clear_tables();
     gen_root_moves();
     return true;
 }
 
-Move find_root_move(const std::string& text) {
+namespace {
+
+Move find_coordinate_move(const std::string& text) {
     if (text.size() < 4) return 0;
     const Square from = square_of(text[0] - 'a' + 1, text[1] - '0');
     const Square to = square_of(text[2] - 'a' + 1, text[3] - '0');
@@ -138,6 +150,17 @@ Move find_root_move(const std::string& text) {
         }
         return move;
     }
+    return 0;
+}
+
+}  // namespace
+
+Move find_root_move(const std::string& text) {
+    const Move found = find_coordinate_move(text);
+    if (found || castling_text == CASTLING_AS_KING_MOVE) return found;
+    // Chess960 castling in any of its forms, where no other move has the same text.
+    for (int i = list_start[0]; i < list_end[0]; i++)
+        if (names_castling(move_stack[i].move, text)) return move_stack[i].move;
     return 0;
 }
 

@@ -23,6 +23,7 @@ extern Score engine_score;         // score of the last search, from its side to
 extern int32_t record_colour;      // side the engine played on its last turn, for the log
 extern int32_t game_result;        // one of the results above
 extern std::string opponent_name;  // from "name"
+extern std::string start_fen;      // the set-up position the game started from (X-FEN), or ""
 extern bool ponder_enabled;        // the engine may think on the opponent's time
 extern bool draw_offered;          // the opponent offered a draw not answered yet
 extern int32_t draw_offer_count;   // consecutive moves scored inside the draw window
@@ -51,6 +52,9 @@ Move first_legal_move();
 
 // Empties the transposition table and the pawn hash table.
 void clear_tables();
+// Chess960 on or off for what follows, castling written in the conversation's form while
+// on (move.h). The book is closed in Chess960: its keys are standard-chess positions.
+void set_chess960(bool on, int32_t castling_form);
 // Sets how many lines the searches show, best first (MultiPV; each conversation has its
 // option for it); false, the setting unchanged, outside 1..max_multi_pv.
 bool set_multi_pv(int64_t lines);
@@ -71,6 +75,8 @@ void start_game(bool keep_tables);
 bool set_up_position(const std::string& line);
 // The move of the root list that coordinate text names (e2e4, e7e8q: the promotion
 // letter in either case), 0 when none does. Characters after those used are ignored.
+// While castling is written in a Chess960 form, castling is also found by O-O, O-O-O, the
+// king taking its rook or the king's move to its target, where no other move reads so.
 Move find_root_move(const std::string& text);
 // Plays a move of the root list as the opponent's, with no figures of the engine's; false
 // when it is not legal here, leaving the position as it was.

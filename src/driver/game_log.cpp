@@ -30,8 +30,8 @@ const char* result_text(int32_t result) {
     }
 }
 
-// The record: tags naming the players, eight plies a line with the engine's figures after
-// its own moves, and the result.
+// The record: tags naming the players (and for Chess960 the variant and the start position),
+// eight plies a line with the engine's figures after its own moves, and the result.
 std::string game_record() {
     const std::string opponent = "\"" + opponent_name + "\"]";
     std::string text = "\n";
@@ -39,6 +39,9 @@ std::string game_record() {
         text += "[White \"Tarkon " + engine_version + "\"]\n[Black " + opponent + "\n";
     else
         text += "[White " + opponent + "\n[Black \"Tarkon " + engine_version + "\"]\n";
+    // A Chess960 game is nothing without its start position.
+    if (chess960 && !start_fen.empty())
+        text += "[Variant \"Chess960\"]\n[FEN \"" + start_fen + "\"]\n";
     for (int i = 0; i < game_ply; i++) {
         if (i % 8 == 0) text += "\n";
         if (i % 2 == 0) text += " " + std::to_string(i / 2 + 1) + ".";

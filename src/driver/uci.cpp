@@ -134,6 +134,7 @@ bool play_text_move(const std::string& text) {
 bool set_up_game(const std::string& base, const words& moves) {
     if (base == "startpos") {
         set_start_position();
+        start_fen.clear();
     } else if (!set_up_position(base)) {
         info("Illegal position: " + base);
         return false;
@@ -210,6 +211,7 @@ void identify() {
     print_line("option name Threads type spin default 1 min 1 max 1");
     print_line("option name UCI_AnalyseMode type check default false");
     print_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(max_multi_pv));
+    print_line("option name UCI_Chess960 type check default false");
     print_line("uciok");
 }
 
@@ -276,6 +278,10 @@ void set_option(const words& command) {
         good = read_spin(value, 1, 1, threads);
     } else if (key == "uci_analysemode") {
         good = read_check(value, uci_analyse_mode);
+    } else if (key == "uci_chess960") {
+        bool on = chess960;
+        good = read_check(value, on);
+        if (good) set_chess960(on, CASTLING_AS_ROOK_CAPTURE);
     } else {
         info("Unknown option: " + name);
         return;

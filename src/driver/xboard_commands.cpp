@@ -60,6 +60,8 @@ void log_finished_game() {
 void new_game() {
     log_finished_game();
     game_result = GAME_RUNNING;
+    // A variant holds for one game: the GUI names it again after each "new".
+    set_chess960(false, CASTLING_AS_KING_MOVE);
     start_game(fritz_mode);
     apply_book_choice();
     forget_exclusions();
@@ -305,6 +307,7 @@ Next edit_mode() {
     game_ply = 0;
     ply = 0;
     store_root_keys();
+    start_fen = position_fen(false);
     clear_tables();
     return Next::go_on;
 }
@@ -322,7 +325,9 @@ void opponent_move(const std::string& line) {
         if (engine_side == side) think_now = true;
         return;
     }
-    print_line((looks_like_a_move(line) ? "Illegal move: " : "Error (unknown command): ") + line);
+    const bool move_text =
+        looks_like_a_move(line) || (castling_text == CASTLING_AS_O_O && looks_like_castling(line));
+    print_line((move_text ? "Illegal move: " : "Error (unknown command): ") + line);
 }
 
 // --- the rows' handlers ------------------------------------------------------------------
@@ -331,6 +336,20 @@ Next ignore(const std::string&) { return Next::go_on; }
 
 Next start_new_game(const std::string&) {
     new_game();
+    return Next::go_on;
+}
+
+// "variant fischerandom" after "new": Chess960, castling written O-O and O-O-O both ways,
+// until the next "new"; the position comes with the GUI's "setboard".
+Next variant(const std::string& line) {
+    const std::string name = argument(line, "variant");
+    if (name == "fischerandom")
+        set_chess960(true, CASTLING_AS_O_O);
+    else if (name == "normal")
+        set_chess960(false, CASTLING_AS_KING_MOVE);
+    else
+        print_line("Error (unknown variant): " + line);
+    gen_root_moves();
     return Next::go_on;
 }
 
@@ -576,6 +595,7 @@ const XboardCommand xboard_commands[] = {  // the first row that matches and app
     {"option",     Match::command,  nullptr,       option,         DuringSearch::ends_analysis},
     {"exclude",    Match::command,  nullptr,       exclusion,      DuringSearch::ends_analysis},
     {"include",    Match::command,  nullptr,       exclusion,      DuringSearch::ends_analysis},
+    {"variant",    Match::command,  nullptr,       variant,        DuringSearch::ends_analysis},
     // One search thread is all the engine has.
     {"cores",      Match::command,  nullptr,       ignore,         DuringSearch::waits},
     // "?" only means something while the engine thinks.

@@ -74,7 +74,7 @@ void refuse(const std::string& why, const std::string& line) {
 
 void announce_features() {
     print_line("feature analyze=1 setboard=1 ping=1 name=1 myname=\"Tarkon " + engine_version +
-               "\" memory=1 exclude=1 sigint=0 nps=0");
+               "\" memory=1 exclude=1 sigint=0 nps=0 variants=\"normal,fischerandom\"");
     for (const XboardOption& option : options)
         print_line("feature option=\"" + feature_text(option) + "\"");
     print_line("feature done=1");

@@ -85,7 +85,7 @@ const conversation conversations[] = {
        {}},
       {"protover 2\n",
        {"feature analyze=1 setboard=1 ping=1 name=1 myname=\"Tarkon 0.90\" memory=1 exclude=1 "
-        "sigint=0 nps=0",
+        "sigint=0 nps=0 variants=\"normal,fischerandom\"",
         "feature option=\"Book -check 0\"", "feature option=\"Book File -file other.bk5\"",
         "feature option=\"Book Learning -check 1\"", "feature option=\"Log Games -check 1\"",
         "feature option=\"Early Eval -spin 10 0 10000\"",
@@ -103,6 +103,19 @@ const conversation conversations[] = {
         "Error (out of range 1..256): option MultiPV=257"}},
       // The word must stand alone: these are no commands of the protocol.
       {"stop\nsdx 3\n", {"Error (unknown command): stop", "Error (unknown command): sdx 3"}}}},
+
+    {"Chess960: variant fischerandom, castling as O-O both ways",
+     {{"new\nvariant fischerandom\nsetboard 4k3/8/8/8/8/8/8/RK5R w KQ - 0 1\n", {"fifty=0"}},
+      // Every form of castling, and the king's step to c1 stays a king's step.
+      {"O-O-O\nundo\n0-0\nundo\nb1h1\nundo\nb1a1\nundo\nb1g1\nundo\nb1c1\ne8e7\nc1b1\n", {}},
+      {"O-O\n", {"Illegal move: O-O"}},  // the king moved: no rights left
+      {"setboard 4k3/4r3/8/8/8/8/8/1K5R w K - 0 1\n", {"fifty=0"}},
+      {"O-O\n", {"Illegal move: O-O"}},  // through an attacked square
+      {"setboard 4k3/8/8/8/8/8/8/4K3 w K - 0 1\n", {"tellusererror Illegal position"}},
+      {"variant crazyhouse\n", {"Error (unknown variant): variant crazyhouse"}},
+      // "new" ends the variant: castling is the standard game's again.
+      {"new\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1c4\ng8f6\nO-O\n", {"Error (unknown command): O-O"}},
+      {"e1g1\n", {}}}},
 
     {"the board editor",
      {{"force\nedit\n#\nKe1\nRh1\nPe4\nc\nKe8\n.\ne1g1\n",
@@ -406,6 +419,23 @@ const char* const middlegame =
 
 // "st" gives every move the same time, whatever the clock says; "sd" stops the deepening,
 // in play and in analysis, where the engine then waits.
+// The engine castles in the form of its conversation: O-O in xboard's fischerandom.
+TEST(conversation, the_engine_castles_as_o_o_in_chess960) {
+    engine_process engine;
+    ASSERT_TRUE(start_conversation(engine));
+    converse(engine,
+             "new\nvariant fischerandom\nsetboard 4k3/pppppppp/8/8/8/8/8/RK5R w KQ - 0 1\n");
+    for (const char* castling : {"O-O", "O-O-O"}) {
+        SCOPED_TRACE(castling);
+        int64_t ms = 0;
+        const lines said = until_move(
+            engine, std::string("exclude all\ninclude ") + castling + "\nsd 2\ngo\n", ms);
+        EXPECT_EQ(said.back(), std::string("move ") + castling);
+        converse(engine, "force\nundo\n");
+    }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
 TEST(conversation, st_and_sd_bound_each_search) {
     engine_process engine;
     ASSERT_TRUE(start_conversation(engine));

@@ -12,6 +12,8 @@
 
 #include "driver/game.h"
 #include "position/makemove.h"
+#include "position/move.h"
+#include "position/movegen.h"
 #include "support/position_support.h"
 
 namespace {
@@ -82,6 +84,38 @@ TEST(game_log, records_of_two_games) {
               "c1g5{60;9;153} f8e7\n"
               " 5. e2e3{80;9;153}");
     opponent_name.clear();
+}
+
+// A Chess960 game names its variant and start position, and writes castling as the
+// conversation does.
+TEST(game_log, a_chess960_game_keeps_its_start_position) {
+    log_file log;
+    chess960 = true;
+    castling_text = CASTLING_AS_O_O;
+    ASSERT_TRUE(set_up_position("1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1"));
+    for (const char* move : {"O-O", "O-O-O"}) {
+        gen_moves();
+        Move castling = 0;
+        for (int i = list_start[ply]; i < list_end[ply]; i++)
+            if (move_to_text(move_stack[i].move) == move) castling = move_stack[i].move;
+        UndoRecord& record = undo_stack[game_ply];
+        record.move_score = record.move_depth = record.move_time = 0;
+        ASSERT_TRUE(castling != 0 && make_move(castling)) << move;
+        ply = 0;
+    }
+    record_colour = WHITE;
+    game_result = 4;
+    write_game_record();
+    chess960 = false;
+    castling_text = CASTLING_AS_KING_MOVE;
+    EXPECT_EQ(log.text(),
+              "\n"
+              "[White \"Tarkon 0.90\"]\n"
+              "[Black \"\"]\n"
+              "[Variant \"Chess960\"]\n"
+              "[FEN \"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1\"]\n"
+              "\n"
+              " 1. O-O O-O-O * {unknown result}\n");
 }
 
 TEST(game_log, result_texts) {

@@ -104,6 +104,7 @@ TEST(uci, handshake_and_options) {
         "option name Threads type spin default 1 min 1 max 1",
         "option name UCI_AnalyseMode type check default false",
         "option name MultiPV type spin default 1 min 1 max 256",
+        "option name UCI_Chess960 type check default false",
         "uciok",
     };
     EXPECT_EQ(uci_part, expected);
@@ -304,6 +305,52 @@ TEST(uci, positions_refused_whole_and_long_games) {
     EXPECT_TRUE(starts_with(refused[0], "Game too long")) << refused[0];
     EXPECT_EQ(info_strings(say(engine, game + " g1f3\n")), lines{});  // the game goes on
     EXPECT_EQ(finish_engine(engine, false, 60000).exit_code, 0);
+}
+
+// With UCI_Chess960 castling is the king taking its rook both ways; without it the standard
+// game's text and rules stay, and a Chess960 layout's "KQ" rights are dropped.
+TEST(uci, chess960_castles_as_the_king_taking_its_rook) {
+    engine_process engine;
+    start_uci(engine);
+    const std::string shuffled = "position fen 4k3/pppppppp/8/8/8/8/8/RK5R w KQ - 0 1";
+    const std::string standard = "position fen 4k3/pppppppp/8/8/8/8/8/R3K2R w KQ - 0 1";
+    struct castling_case {
+        bool chess960;
+        std::string position;
+        std::string go;        // a search restricted to one move; empty for none
+        lines info;            // the position command's info strings
+        std::string bestmove;  // the answer to go
+    };
+    const castling_case cases[] = {
+        {true, shuffled + " moves b1h1 e8d8", "", {}, ""},
+        {true, shuffled + " moves b1g1 e8d8", "", {}, ""},  // the king's move where it is one
+        {true, shuffled, "go depth 2 searchmoves b1h1", {}, "bestmove b1h1"},
+        {true, shuffled, "go depth 2 searchmoves b1a1", {}, "bestmove b1a1"},
+        {true, standard, "go depth 2 searchmoves e1h1", {}, "bestmove e1h1"},
+        {true, standard + " moves e1g1", "", {}, ""},
+        {true,
+         "position fen 4k3/8/8/8/8/8/8/4K3 w K - 0 1",
+         "",
+         {"Illegal position: 4k3/8/8/8/8/8/8/4K3 w K - 0 1"},
+         ""},
+        {false, shuffled + " moves b1h1", "", {"Illegal move in position: b1h1"}, ""},
+        {false, standard + " moves e1h1", "", {"Illegal move in position: e1h1"}, ""},
+        {false, standard, "go depth 2 searchmoves e1g1", {}, "bestmove e1g1"},
+    };
+    for (const castling_case& c : cases) {
+        SCOPED_TRACE(c.position + " / " + c.go);
+        say(engine, std::string("setoption name UCI_Chess960 value ") +
+                        (c.chess960 ? "true" : "false") + "\n");
+        EXPECT_EQ(info_strings(say(engine, c.position + "\n")), c.info);
+        if (c.go.empty()) continue;
+        const lines got = search(engine, c.go + "\n");
+        ASSERT_FALSE(got.empty());
+        EXPECT_TRUE(got.back() == c.bestmove || starts_with(got.back(), c.bestmove + " ponder "))
+            << got.back();
+    }
+    EXPECT_EQ(info_strings(say(engine, "setoption name UCI_Chess960 value yes\n")),
+              lines{"Bad value for UCI_Chess960: yes"});
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
 
 // "infinite" and "ponder" searches give their move only after "stop" or "ponderhit";

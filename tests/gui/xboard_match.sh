@@ -11,8 +11,11 @@
 # is played at xboard's fixed time of a second per move (adjudicated as a draw after 30
 # moves, to keep it short), with an option set from xboard's command line; every move of
 # Tarkon's must arrive within about a second (a loaded machine may delay a pipe) and no
-# setting may be refused; "uci-st" plays that game through polyglot.
-#   xboard_match.sh <path of the tarkon binary> [uci | st | uci-st]
+# setting may be refused; "uci-st" plays that game through polyglot. With "960", the games
+# are Chess960 (xboard's variant fischerandom, a new start position each game) against
+# Stockfish, which speaks UCI through polyglot; "uci-960" plays them with Tarkon behind
+# polyglot too, so that its UCI_Chess960 side is used.
+#   xboard_match.sh <path of the tarkon binary> [uci | st | uci-st | 960 | uci-960]
 #   xboard_match.sh <tarkon_*.deb, or the directory that holds it> package
 set -euo pipefail
 
@@ -22,8 +25,10 @@ games=2
 xboard=$(command -v xboard || echo /usr/games/xboard)
 fairymax=$(command -v fairymax || echo /usr/games/fairymax)
 polyglot=$(command -v polyglot || echo /usr/games/polyglot)
+stockfish=$(command -v stockfish || echo /usr/games/stockfish)
 needed=("$xboard" "$fairymax" "$(command -v xvfb-run)")
-[[ "$protocol" == uci || "$protocol" == uci-st ]] && needed+=("$polyglot")
+[[ "$protocol" == uci* || "$protocol" == 960 ]] && needed+=("$polyglot")
+[[ "$protocol" == *960 ]] && needed+=("$stockfish")
 for program in "${needed[@]}"; do
     [[ -x "$program" ]] || { echo "missing: $program (scripts/install-deps.sh installs it)"; exit 1; }
 done
@@ -33,6 +38,11 @@ trap 'rm -rf "$work"' EXIT
 launch=()
 settings=(-saveSettingsOnExit false)
 time_control=(-tc 0:15 -inc 0)
+opponent="$fairymax"
+if [[ "$protocol" == *960 ]]; then
+    opponent="$polyglot -noini -ec $stockfish -ed $work -log true -lf $work/opponent.log"
+    time_control+=(-variant fischerandom -debug -nameOfDebugFile "$work/debug.txt")
+fi
 if [[ "$protocol" == st || "$protocol" == uci-st ]]; then
     games=1
     option="Aspiration Window=30"
@@ -57,13 +67,13 @@ if [[ "$protocol" == package ]]; then
 else
     cp "$engine" "$work/tarkon"
     command="$work/tarkon"
-    if [[ "$protocol" == uci || "$protocol" == uci-st ]]; then
+    if [[ "$protocol" == uci* ]]; then
         command="$polyglot -noini -ec $work/tarkon -ed $work -log true -lf $work/polyglot.log"
     fi
 fi
 
 timeout 900 "${launch[@]}" xvfb-run -a "$xboard" -fcp "$command" -fd "$work" \
-    -scp "$fairymax" -sd "$work" -mg "$games" "${time_control[@]}" -sgf "$work/games.pgn" \
+    -scp "$opponent" -sd "$work" -mg "$games" "${time_control[@]}" -sgf "$work/games.pgn" \
     -xponder -xexit "${settings[@]}" -noGUI -soundProgram true >"$work/xboard.log" 2>&1 || {
     echo "xboard failed:"
     cat "$work/xboard.log"
@@ -98,6 +108,15 @@ if grep -qiE 'illegal|time|forfeit|crash|false|exit|disconnect|unexpected|invali
     exit 1
 fi
 echo "every game ended soundly"
+if [[ "$protocol" == *960 ]]; then
+    # Each game starts from its own position, and neither side made a move xboard refused.
+    echo "start positions: $(grep -c '^\[FEN ' "$work/games.pgn" || true)," \
+         "castlings: $(grep -oE '\bO-O(-O)?' "$work/games.pgn" | wc -l)"
+    if grep -E '<(first|second) *: *Illegal move' "$work/debug.txt"; then
+        echo "a move was refused"
+        exit 1
+    fi
+fi
 if [[ "$protocol" == st || "$protocol" == uci-st ]]; then
     # xboard's debug file stamps each line with its milliseconds: from the line that gives
     # Tarkon the move (go, or the opponent's move, with or without "usermove") to its answer.

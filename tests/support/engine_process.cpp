@@ -261,7 +261,7 @@ const std::vector<std::string>& feature_lines() {
     // Built on first use: test tables of other files read it while they are initialised.
     static const std::vector<std::string> lines = {
         "feature analyze=1 setboard=1 ping=1 name=1 myname=\"Tarkon 0.90\" memory=1 exclude=1 "
-        "sigint=0 nps=0",
+        "sigint=0 nps=0 variants=\"normal,fischerandom\"",
         "feature option=\"Book -check 1\"",
         "feature option=\"Book File -file tarkon.bk5\"",
         "feature option=\"Book Learning -check 0\"",
