@@ -6,10 +6,10 @@ set -euo pipefail
 # polyglot carries xboard's side of the conversation over to UCI; clang and its runtime
 # libraries (libFuzzer, the sanitizers) build the fuzzers; clang-format checks the layout;
 # dpkg-dev and file let cpack work out the package's dependencies, lintian checks the
-# package and groff renders the manual page.
+# package and groff renders the manual page; python3 scores matches (scripts/match_stats.py).
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
           xboard xvfb xauth fairymax polyglot clang libclang-rt-14-dev
-          dpkg-dev file lintian groff-base)
+          dpkg-dev file lintian groff-base python3)
 
 missing=()
 for package in "${packages[@]}"; do

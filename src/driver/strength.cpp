@@ -1,9 +1,10 @@
 #include "driver/strength.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <random>
 
-#include "platform/clock.h"
 #include "position/makemove.h"
 #include "search/search.h"
 
@@ -88,7 +89,10 @@ bool strength_limited() { return playing_level() < full_skill; }
 
 void new_strength_game() {
     if (strength_seed == 0) {
-        uint64_t state = uint64_t(tick_count()) ^ uint64_t(std::rand());
+        // Not the engine's tick, which starts near 0 in every process: two engines started
+        // together would play the same games.
+        uint64_t state = (uint64_t(std::random_device{}()) << 32) ^
+                         uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
         game_seed = next_random(state);
     }
 }

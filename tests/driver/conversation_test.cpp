@@ -548,15 +548,17 @@ TEST(conversation, a_gnome_chess_session_plays_legal_moves_in_time) {
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
 
-// A level set as GNOME Chess's engines.conf sets it, with xboard's options: every move
-// legal, after a moment and within "st", and the same game again from the same seed.
+// A level set as the README's engines.conf for GNOME Chess sets it, by xboard's options:
+// every move legal, after a moment and within "st", and the same game again from the same
+// seed.
 TEST(conversation, a_limited_level_plays_legal_moves_by_its_seed) {
     std::vector<std::string> games;
     for (int run = 0; run < 2; run++) {
         SCOPED_TRACE(run);
         engine_process engine;
         ASSERT_TRUE(start_engine(engine));
-        send_input(engine, "xboard\noption Skill Level=3\noption Strength Seed=5\nhard\n");
+        send_input(engine, "xboard\neasy\noption Limit Strength=1\noption Elo=" +
+                               std::to_string(level_elo[3]) + "\noption Strength Seed=5\n");
         setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
         std::string game;
         for (int turn = 0; turn < 6; turn++) {
