@@ -93,9 +93,10 @@ def report(player, wins, draws, losses, unfinished, sprt_args):
         return
     score, _, elo, (low, high) = results(wins, draws, losses)
     print("score %.1f / %d = %.1f %%" % (wins + 0.5 * draws, games, 100 * score))
+    # The interval is not symmetric in Elo: both sides are shown.
     if math.isfinite(low) and math.isfinite(high):
-        print("Elo difference %s +/- %.1f (95 %%: %s .. %s)" % (
-            elo_text(elo), (high - low) / 2, elo_text(low), elo_text(high)))
+        print("Elo difference %s +%.1f -%.1f (95 %%: %s .. %s)" % (
+            elo_text(elo), high - elo, elo - low, elo_text(low), elo_text(high)))
     else:
         print("Elo difference %s (95 %%: %s .. %s)" % (elo_text(elo), elo_text(low), elo_text(high)))
     if sprt_args:

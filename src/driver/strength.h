@@ -19,6 +19,16 @@ constexpr int32_t level_elo[strength_levels] = {
 constexpr int32_t full_strength_elo = 2000;
 constexpr int32_t default_elo = 1500;
 
+// Each level is stronger than the one below it, and the full engine than them all: the Elo
+// option picks the nearest, so no two may promise the same.
+constexpr bool levels_rise() {
+    for (int32_t level = 1; level < strength_levels; level++)
+        if (level_elo[level] <= level_elo[level - 1]) return false;
+    return level_elo[strength_levels - 1] < full_strength_elo && level_elo[0] <= default_elo &&
+           default_elo <= full_strength_elo;
+}
+static_assert(levels_rise());
+
 extern bool limit_strength;    // UCI_LimitStrength: the Elo decides the level
 extern int32_t strength_elo;   // UCI_Elo, level_elo[0] .. full_strength_elo
 extern int32_t skill_level;    // Skill Level, 0 .. full_skill; decides while the Elo does not

@@ -758,3 +758,33 @@ TEST(uci, limited_levels_keep_their_pieces) {
             }
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
 }
+
+// A limited level does not grow stronger on the opponent's time: "go ponder" makes the search
+// its move would make, ahead of time, and keeps the move until the ponderhit; the move is the
+// one the same seed plays without pondering.
+TEST(uci, a_limited_level_ponders_only_its_own_search) {
+    std::string moves[2];
+    for (const bool ponder : {false, true}) {
+        SCOPED_TRACE(ponder);
+        engine_process engine;
+        start_uci(engine);
+        say(engine,
+            "setoption name Skill Level value 6\nsetoption name Strength Seed value 9\n"
+            "ucinewgame\nposition fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w "
+            "KQ - 0 8\n");
+        const size_t from = engine.out.size();
+        lines got;
+        if (ponder) {
+            send_input(engine, "go ponder wtime 20000 btime 20000\n");
+            EXPECT_FALSE(wait_for_output(engine, "bestmove", 1500, from));
+            got = search(engine, "ponderhit\n");
+        } else {
+            got = search(engine, "go wtime 20000 btime 20000\n");
+        }
+        ASSERT_FALSE(got.empty());
+        moves[ponder] = got.back().substr(9, 4);
+        EXPECT_EQ(count_starting(say(engine, "stop\n"), "bestmove"), 0);
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+    EXPECT_EQ(moves[1], moves[0]);
+}
