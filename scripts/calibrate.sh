@@ -8,7 +8,7 @@
 #   scripts/calibrate.sh [SCALE [OUT [MATCH ...]]]
 # SCALE multiplies every match's number of games (default 1); MATCH names limit the run to
 # those matches. The opponents come from Debian:
-#   apt-get install xboard xvfb python3 fairymax hoichess phalanx gnuchess
+#   apt-get install xboard xvfb python3 fairymax hoichess phalanx
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -25,15 +25,17 @@ level() { echo "Skill Level=$1"; }
 # NAME | games | first: name, options | second: name, command, options. The first player,
 # always Tarkon, is scored. The full engine against the pool, then a chain of levels, each
 # against a stronger one: level 15 against Fairy-Max, the anchor, and the full engine; then
-# levels 10, 8, 5 and 0, each against the level above it in the chain.
+# levels 12, 10, 8, 5 and 0, each against the level above it in the chain (level 10 against
+# both 12 and 15).
 matches=(
     "full-fairymax|32|Tarkon||Fairy-Max|/usr/games/fairymax|"
     "full-hoichess|32|Tarkon||HoiChess|/usr/games/hoichess|"
     "full-phalanx|16|Tarkon||Phalanx|/usr/games/phalanx|"
-    "full-gnuchess|16|Tarkon||GNU Chess|/usr/games/gnuchess --xboard|"
     "level15-fairymax|64|Level 15|$(level 15)|Fairy-Max|/usr/games/fairymax|"
     "full-level15|64|Tarkon||Level 15|$tarkon|$(level 15)"
+    "level12-level15|64|Level 12|$(level 12)|Level 15|$tarkon|$(level 15)"
     "level10-level15|64|Level 10|$(level 10)|Level 15|$tarkon|$(level 15)"
+    "level10-level12|64|Level 10|$(level 10)|Level 12|$tarkon|$(level 12)"
     "level8-level10|64|Level 8|$(level 8)|Level 10|$tarkon|$(level 10)"
     "level5-level8|64|Level 5|$(level 5)|Level 8|$tarkon|$(level 8)"
     "level0-level5|64|Level 0|$(level 0)|Level 5|$tarkon|$(level 5)"

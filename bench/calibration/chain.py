@@ -20,7 +20,7 @@ import match_stats  # noqa: E402
 ANCHOR = ("Fairy-Max", 1940)
 # The order the players are rated in: each from the matches with those rated before it.
 ORDER = ["Level 15", "Tarkon", "Level 12", "Level 10", "Level 8", "Level 5", "Level 0",
-         "HoiChess", "Phalanx", "GNU Chess"]
+         "HoiChess", "Phalanx"]
 
 # Each match: its directory, the player scored (first) and the one it is measured against.
 MATCHES = [
@@ -35,7 +35,6 @@ MATCHES = [
     ("level0-level5", "Level 0", "Level 5"),
     ("full-hoichess", "Tarkon", "HoiChess"),
     ("full-phalanx", "Tarkon", "Phalanx"),
-    ("full-gnuchess", "Tarkon", "GNU Chess"),
 ]
 
 

@@ -10,13 +10,15 @@
 
 constexpr int32_t full_skill = 20;       // Skill Level of the full engine
 constexpr int32_t strength_levels = 20;  // the limited levels, 0 .. full_skill - 1
-// The Elo of each limited level, weakest first, and the full engine's, on the rating list
-// the calibration is anchored to (see the README's table).
+// The Elo of each limited level, weakest first, and the full engine's, from the calibration
+// matches at 5 seconds + 0.05 s a move (bench/calibration/chain.py prints them): levels 0, 5,
+// 8, 10, 12 and 15 and the full engine measured, the others interpolated, on the scale of
+// the rating list the README names.
 constexpr int32_t level_elo[strength_levels] = {
-    1000, 1050, 1100, 1150, 1200, 1250, 1300, 1350, 1400, 1450,
-    1500, 1550, 1600, 1650, 1700, 1750, 1800, 1850, 1900, 1950,
+    930,  970,  1020, 1070, 1110, 1160, 1250, 1350, 1440, 1510,
+    1580, 1680, 1790, 1880, 1960, 2050, 2130, 2210, 2300, 2380,
 };
-constexpr int32_t full_strength_elo = 2000;
+constexpr int32_t full_strength_elo = 2460;
 constexpr int32_t default_elo = 1500;
 
 // Each level is stronger than the one below it, and the full engine than them all: the Elo
@@ -32,7 +34,7 @@ static_assert(levels_rise());
 extern bool limit_strength;    // UCI_LimitStrength: the Elo decides the level
 extern int32_t strength_elo;   // UCI_Elo, level_elo[0] .. full_strength_elo
 extern int32_t skill_level;    // Skill Level, 0 .. full_skill; decides while the Elo does not
-extern int32_t strength_seed;  // Strength Seed: 0 draws a new seed from the clock each game
+extern int32_t strength_seed;  // Strength Seed: 0 draws a new seed for each game
 
 // The level the engine plays at now: the one whose Elo is nearest strength_elo when
 // limit_strength is on (full_skill at full_strength_elo), else skill_level.
@@ -40,7 +42,7 @@ int32_t playing_level();
 // Below full strength: the engine's own moves are chosen the weaker way, without the book,
 // book learning or pondering.
 bool strength_limited();
-// A new game: a new seed from the clock when strength_seed is 0.
+// A new game: a fresh seed from the system when strength_seed is 0.
 void new_strength_game();
 // The search for the engine's own move in play, limits already set: think() itself at full
 // strength. At a limited level the level bounds the search's depth and nodes, the search
