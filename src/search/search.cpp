@@ -40,7 +40,7 @@ constexpr int32_t hash_move_boost = 1000000;
 Score think_result = 0;                      // the score think would return now
 ScoreBound think_bound = ScoreBound::exact;  // how far think_result is only a bound
 
-bool lines_complete = false;     // lines holds the depth just searched: report every line
+bool lines_complete = false;     // pv_lines holds the depth just searched: report every line
 PvLine new_lines[max_multi_pv];  // the lines of the depth being searched, in search order
 Move shown[max_multi_pv];        // root moves of the lines above the one being searched
 int32_t shown_count = 0;
