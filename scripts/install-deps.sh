@@ -7,10 +7,10 @@ set -euo pipefail
 # Chess960 opponent there (it offers UCI_Chess960); clang and its runtime
 # libraries (libFuzzer, the sanitizers) build the fuzzers; clang-format checks the layout;
 # dpkg-dev and file let cpack work out the package's dependencies, lintian checks the
-# package and groff renders the manual page.
+# package and groff renders the manual page; python3 scores matches (scripts/match_stats.py).
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
           xboard xvfb xauth fairymax polyglot stockfish clang libclang-rt-14-dev
-          dpkg-dev file lintian groff-base)
+          dpkg-dev file lintian groff-base python3)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "driver/config.h"
+#include "driver/strength.h"
 #include "driver/xboard_output.h"
 #include "platform/clock.h"
 #include "position/move.h"
@@ -165,7 +166,10 @@ bool book_listing() {
 }
 
 void book_learn(bool won) {
-    if (!learn_result || chess960 || book_learning_record < 0 || book_path.empty()) return;
+    // Chess960 games, and games at a limited level, say nothing of the book's lines.
+    if (!learn_result || chess960 || book_learning_record < 0 || book_path.empty() ||
+        strength_limited())
+        return;
     std::string why;
     const std::string path = learning_book_path(book_path, book_home, why);
     if (path.empty()) {

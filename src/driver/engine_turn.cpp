@@ -9,6 +9,7 @@
 #include "driver/game.h"
 #include "driver/game_log.h"
 #include "driver/search_setup.h"
+#include "driver/strength.h"
 #include "driver/xboard_output.h"
 #include "eval/eval.h"
 #include "eval/material.h"
@@ -76,7 +77,7 @@ TurnResult engine_turn() {
     }
 
     iteration_depth = 0;
-    engine_score = think();
+    engine_score = limits.analyze_mode ? think() : think_for_move();
     // The root moves chosen from were this position's: no later search may inherit them.
     limits.root_choice_count = 0;
     if (in_book)
@@ -166,8 +167,9 @@ TurnResult engine_turn() {
         tt_age();
 
     // Commands queued during the search are answered first, so no pondering then.
+    // A limited level thinks only on its own time: pondering would make it stronger.
     if (xside == engine_side && !never_ponder && ponder_enabled && game_ply >= 10 &&
-        pending_count == 0) {
+        pending_count == 0 && !strength_limited()) {
         limits.pondering = true;
         engine_score = think();
         limits.pondering = false;

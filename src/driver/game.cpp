@@ -2,6 +2,7 @@
 
 #include "driver/book.h"
 #include "driver/config.h"
+#include "driver/strength.h"
 #include "eval/pawn_hash.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -124,6 +125,7 @@ void start_game(bool keep_tables) {
     draw_offer_count = 0;
     open_book();
     if (chess960) in_book = false;
+    new_strength_game();
     gen_root_moves();
 }
 

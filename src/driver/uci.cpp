@@ -1,6 +1,7 @@
 #include "driver/uci.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "driver/game.h"
 #include "driver/game_log.h"
 #include "driver/search_input.h"
+#include "driver/strength.h"
 #include "driver/version.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -212,6 +214,14 @@ void identify() {
     print_line("option name UCI_AnalyseMode type check default false");
     print_line("option name MultiPV type spin default 1 min 1 max " + std::to_string(max_multi_pv));
     print_line("option name UCI_Chess960 type check default false");
+    print_line(std::string("option name UCI_LimitStrength type check default ") +
+               (limit_strength ? "true" : "false"));
+    print_line("option name UCI_Elo type spin default " + std::to_string(strength_elo) + " min " +
+               std::to_string(level_elo[0]) + " max " + std::to_string(full_strength_elo));
+    print_line("option name Skill Level type spin default " + std::to_string(skill_level) +
+               " min 0 max " + std::to_string(full_skill));
+    print_line("option name Strength Seed type spin default " + std::to_string(strength_seed) +
+               " min 0 max " + std::to_string(INT32_MAX));
     print_line("uciok");
 }
 
@@ -282,6 +292,14 @@ void set_option(const words& command) {
         bool on = chess960;
         good = read_check(value, on);
         if (good) set_chess960(on, CASTLING_AS_ROOK_CAPTURE);
+    } else if (key == "uci_limitstrength") {
+        good = read_check(value, limit_strength);
+    } else if (key == "uci_elo") {
+        good = read_spin(value, level_elo[0], full_strength_elo, strength_elo);
+    } else if (key == "skill level") {
+        good = read_spin(value, 0, full_skill, skill_level);
+    } else if (key == "strength seed") {
+        good = read_spin(value, 0, INT32_MAX, strength_seed);
     } else {
         info("Unknown option: " + name);
         return;
@@ -547,11 +565,16 @@ bool go(const words& command) {
     unmake_to_root();
     gen_root_moves();
     fill_limits(go_values);
+    // A limited level plays its moves the weaker way; analysis sees the full engine. It
+    // does not ponder either: a "go ponder" makes the same search as the move would, ahead
+    // of time, and answers at the ponderhit.
+    const bool play_limited = strength_limited() && !uci_analyse_mode && !go_values.infinite;
+    if (play_limited) limits.analyze_mode = false;
     record_colour = side;
     game_in_log = true;
 
     iteration_depth = 0;
-    engine_score = think();
+    engine_score = play_limited ? think_for_move() : think();
     unmake_to_root();
     gen_root_moves();
     if (quit_requested) return false;

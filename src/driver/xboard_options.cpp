@@ -1,11 +1,13 @@
 #include "driver/xboard_options.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "driver/book.h"
 #include "driver/config.h"
 #include "driver/game.h"
+#include "driver/strength.h"
 #include "driver/version.h"
 #include "platform/console.h"
 #include "platform/text.h"
@@ -44,6 +46,10 @@ const XboardOption options[] = {  // in the order the GUI lists them
     {.name = "Aspiration Window", .type = OptionType::spin,   .number = &aspiration_window, .low = 1, .high = 10000},
     {.name = "MultiPV",           .type = OptionType::spin,   .number = &multi_pv, .low = 1, .high = max_multi_pv},
     {.name = "Clear Hash",        .type = OptionType::button, .changed = clear_tables},
+    {.name = "Limit Strength",    .type = OptionType::check,  .flag = &limit_strength},
+    {.name = "Elo",               .type = OptionType::spin,   .number = &strength_elo, .low = level_elo[0], .high = full_strength_elo},
+    {.name = "Skill Level",       .type = OptionType::spin,   .number = &skill_level, .low = 0, .high = full_skill},
+    {.name = "Strength Seed",     .type = OptionType::spin,   .number = &strength_seed, .low = 0, .high = INT32_MAX},
 };
 // clang-format on
 

@@ -28,6 +28,8 @@ int32_t aspiration_window = 25;
 int32_t resign_value = short_mate;
 int32_t capture_margin = 300;
 int32_t multi_pv = 1;
+PvLine pv_lines[max_multi_pv];
+int32_t pv_line_count = 0;
 BookHook book_hook = nullptr;
 
 namespace {
@@ -38,15 +40,7 @@ constexpr int32_t hash_move_boost = 1000000;
 Score think_result = 0;                      // the score think would return now
 ScoreBound think_bound = ScoreBound::exact;  // how far think_result is only a bound
 
-// One line of a multi-line search: its score and its moves.
-struct PvLine {
-    Score score;
-    int32_t length;
-    Move moves[max_ply];
-};
-PvLine lines[max_multi_pv];      // the lines of the last depth searched whole, best first
-int32_t line_count = 0;          // how many lines it holds
-bool lines_complete = false;     // lines holds the depth just searched: report every line
+bool lines_complete = false;     // pv_lines holds the depth just searched: report every line
 PvLine new_lines[max_multi_pv];  // the lines of the depth being searched, in search order
 Move shown[max_multi_pv];        // root moves of the lines above the one being searched
 int32_t shown_count = 0;
@@ -120,12 +114,12 @@ void report_lines(SearchEvent event, ScoreBound bound) {
         report(event, r);
         return;
     }
-    for (int k = 0; k < line_count; k++) {
+    for (int k = 0; k < pv_line_count; k++) {
         SearchReport r;
-        r.score = lines[k].score;
+        r.score = pv_lines[k].score;
         r.line = k + 1;
-        r.pv = lines[k].moves;
-        r.pv_length = lines[k].length;
+        r.pv = pv_lines[k].moves;
+        r.pv_length = pv_lines[k].length;
         report(event, r);
     }
 }
@@ -577,8 +571,9 @@ bool search_more_lines(int32_t depth) {
         shown[shown_count++] = new_lines[found - 1].moves[0];
         pv_table[0][0] = 0;
         const PvLine* previous = nullptr;
-        for (int k = 0; k < line_count && !previous; k++)
-            if (lines[k].length > 0 && root_choice(lines[k].moves[0])) previous = &lines[k];
+        for (int k = 0; k < pv_line_count && !previous; k++)
+            if (pv_lines[k].length > 0 && root_choice(pv_lines[k].moves[0]))
+                previous = &pv_lines[k];
         if (previous) restore_line(*previous);
         // A mate in line 1 says nothing of the other moves: they start with positional scores.
         mate_mode = false;
@@ -601,11 +596,11 @@ bool search_more_lines(int32_t depth) {
     // Line 1 came first; a line below it that its own search scored higher moves up.
     std::stable_sort(new_lines, new_lines + found,
                      [](const PvLine& a, const PvLine& b) { return a.score > b.score; });
-    std::copy(new_lines, new_lines + found, lines);
-    line_count = found;
+    std::copy(new_lines, new_lines + found, pv_lines);
+    pv_line_count = found;
     lines_complete = true;
-    restore_line(lines[0]);
-    think_result = lines[0].score;
+    restore_line(pv_lines[0]);
+    think_result = pv_lines[0].score;
     mate_mode = think_result > mate_range;
     return true;
 }
@@ -623,6 +618,7 @@ void begin_think() {
         for (Move& move : row) move = 0;
     clear_move_order();
     root_side = side;
+    pv_line_count = 0;
     gen_moves();
 }
 
@@ -704,7 +700,7 @@ void deepen() {
     const Score static_eval = evaluate(-mate_score, mate_score);
     report_score(SearchEvent::static_eval, static_eval);
 
-    line_count = 0;
+    pv_line_count = 0;
     for (int32_t d = 1; d <= limits.max_depth; d++) {
         time_limit = soft_deadline;
         fail_low_limit = extended_deadline;
@@ -725,6 +721,26 @@ void deepen() {
     }
 }
 
+// Whether the search in play ended by its own depth or node limit rather than by the clock or
+// a command: then it has time left for its moment (limits.min_time).
+bool ended_early() {
+    if (limits.min_time <= 0 || limits.analyze_mode || limits.pondering) return false;
+    if (search_interrupted || quit_requested) return false;
+    const bool out_of_nodes = limits.node_limit != 0 && node_count >= limits.node_limit;
+    return (!abort_search || out_of_nodes) && tick_count() < time_limit;
+}
+
+// Waits until the search has taken limits.min_time (within its deadline), reading the
+// commands that arrive as the search would: one that stops a search ends the wait.
+void take_a_moment() {
+    // The node budget is spent: from here only the clock and the commands count.
+    limits.node_limit = 0;
+    abort_search = false;
+    const int32_t until = std::min(int32_t(search_start + limits.min_time), time_limit);
+    for (int32_t now = tick_count(); now < until && !poll_input(); now = tick_count())
+        wait_for_input(until - now);
+}
+
 }  // namespace
 
 Score think() {
@@ -733,6 +749,7 @@ Score think() {
     if (!play_book_move() && set_search_deadlines()) {
         searched = true;
         deepen();
+        if (ended_early()) take_a_moment();
     }
     last_result = think_result;
     if (limits.analyze_mode && (!searched || !abort_search)) {

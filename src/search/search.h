@@ -27,6 +27,17 @@ extern int32_t capture_margin;     // quiescence: a capture that gives more need
 constexpr int32_t max_multi_pv = 256;
 extern int32_t multi_pv;
 
+// One line of a multi-line search: its score and its moves.
+struct PvLine {
+    Score score;
+    int32_t length;
+    Move moves[max_ply];
+};
+// With multi_pv above 1: the lines of the last depth the search finished, best first, and
+// how many there are (0 when it finished none, or played from the book).
+extern PvLine pv_lines[max_multi_pv];
+extern int32_t pv_line_count;
+
 // The opening book, as the driver installs it: the index in the root list of the book's
 // move for the position, or a value not below list_end[0] when it has none.
 using BookHook = int (*)();

@@ -28,6 +28,9 @@ struct SearchLimits {
     bool pondering = false;              // thinking on the opponent's time
     bool fixed_time = false;  // test suite and benchmark: exactly time_budget, no input read
     bool exact_time = false;  // exactly time_budget, reading input as in play
+    // Milliseconds a search in play that its depth or node limit ended early still takes
+    // before it answers, reading input meanwhile: a weaker level's moment of thought.
+    int32_t min_time = 0;
     // The root moves the search may choose from; none listed means all of them.
     int root_choice_count = 0;
     Move root_choices[max_root_choices] = {};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/strength.h"
 #include "position/makemove.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
@@ -24,6 +25,12 @@ struct conversation {
     const char* name;
     std::vector<step> steps;
 };
+
+// The Elo option's range as its feature and its refusal show it.
+const std::string elo_range =
+    " " + std::to_string(level_elo[0]) + " " + std::to_string(full_strength_elo);
+const std::string elo_range_dots =
+    " " + std::to_string(level_elo[0]) + ".." + std::to_string(full_strength_elo);
 
 const conversation conversations[] = {
     {"protocol basics",
@@ -81,7 +88,10 @@ const conversation conversations[] = {
       // Every option the features announce, set to another value.
       {"option Book=0\noption Book File=other.bk5\noption Book Learning=1\n"
        "option Log Games=1\noption Early Eval=0\noption Aspiration Window=40\n"
-       "option MultiPV=3\noption Clear Hash\noption early eval=10\n",
+       "option MultiPV=3\noption Clear Hash\noption early eval=10\n"
+       "option Limit Strength=1\noption Elo=" +
+           std::to_string(level_elo[3]) +
+           "\noption Skill Level=0\noption Strength Seed=2147483647\noption skill level=7\n",
        {}},
       {"protover 2\n",
        {"feature analyze=1 setboard=1 ping=1 name=1 myname=\"Tarkon 0.90\" memory=1 exclude=1 "
@@ -91,16 +101,27 @@ const conversation conversations[] = {
         "feature option=\"Early Eval -spin 10 0 10000\"",
         "feature option=\"Aspiration Window -spin 40 1 10000\"",
         "feature option=\"MultiPV -spin 3 1 256\"", "feature option=\"Clear Hash -button\"",
-        "feature done=1"}},
+        "feature option=\"Limit Strength -check 1\"",
+        "feature option=\"Elo -spin " + std::to_string(level_elo[3]) + elo_range + "\"",
+        "feature option=\"Skill Level -spin 7 0 20\"",
+        "feature option=\"Strength Seed -spin 2147483647 0 2147483647\"", "feature done=1"}},
       {"option Log Games=0\noption Hash=16\noption Book\noption Book=yes\n"
        "option Aspiration Window=0\noption Early Eval=10001\noption Early Eval=ten\n"
-       "option MultiPV=257\n",
+       "option MultiPV=257\noption Skill Level=21\noption Skill Level=-1\n"
+       "option Limit Strength=true\noption Elo=" +
+           std::to_string(full_strength_elo + 1) + "\noption Strength Seed=-1\n",
        {"Error (unknown option): option Hash=16", "Error (no value): option Book",
         "Error (the value is 0 or 1): option Book=yes",
         "Error (out of range 1..10000): option Aspiration Window=0",
         "Error (out of range 0..10000): option Early Eval=10001",
         "Error (not a whole number): option Early Eval=ten",
-        "Error (out of range 1..256): option MultiPV=257"}},
+        "Error (out of range 1..256): option MultiPV=257",
+        "Error (out of range 0..20): option Skill Level=21",
+        "Error (out of range 0..20): option Skill Level=-1",
+        "Error (the value is 0 or 1): option Limit Strength=true",
+        "Error (out of range" + elo_range_dots +
+            "): option Elo=" + std::to_string(full_strength_elo + 1),
+        "Error (out of range 0..2147483647): option Strength Seed=-1"}},
       // The word must stand alone: these are no commands of the protocol.
       {"stop\nsdx 3\n", {"Error (unknown command): stop", "Error (unknown command): sdx 3"}}}},
 
@@ -555,4 +576,39 @@ TEST(conversation, a_gnome_chess_session_plays_legal_moves_in_time) {
         EXPECT_LE(ms, timed ? 1300 : 3000);
     }
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// A level set as the README's engines.conf for GNOME Chess sets it, by xboard's options:
+// every move legal, after a moment and within "st", and the same game again from the same
+// seed.
+TEST(conversation, a_limited_level_plays_legal_moves_by_its_seed) {
+    std::vector<std::string> games;
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
+        engine_process engine;
+        ASSERT_TRUE(start_engine(engine));
+        send_input(engine, "xboard\neasy\noption Limit Strength=1\noption Elo=" +
+                               std::to_string(level_elo[3]) + "\noption Strength Seed=5\n");
+        setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        std::string game;
+        for (int turn = 0; turn < 6; turn++) {
+            SCOPED_TRACE(turn);
+            // The person plays the first legal move, the engine answers.
+            const std::string played = legal_moves().front();
+            make_move(find_move(played));
+            int64_t ms = 0;
+            const lines said = until_move(engine, "force\n" + played + "\nst 1\ngo\n", ms);
+            ASSERT_FALSE(said.empty());
+            const std::string reply = said.back().substr(5);
+            const std::vector<std::string> legal = legal_moves();
+            ASSERT_NE(std::find(legal.begin(), legal.end(), reply), legal.end()) << reply;
+            make_move(find_move(reply));
+            EXPECT_GE(ms, 250);
+            EXPECT_LE(ms, 1300);
+            game += " " + reply;
+        }
+        games.push_back(game);
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+    EXPECT_EQ(games[0], games[1]);
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "driver/book_format.h"
+#include "driver/strength.h"
+#include "position/makemove.h"
 #include "support/engine_process.h"
 #include "support/position_support.h"
 
@@ -105,12 +108,17 @@ TEST(uci, handshake_and_options) {
         "option name UCI_AnalyseMode type check default false",
         "option name MultiPV type spin default 1 min 1 max 256",
         "option name UCI_Chess960 type check default false",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default " + std::to_string(default_elo) + " min " +
+            std::to_string(level_elo[0]) + " max " + std::to_string(full_strength_elo),
+        "option name Skill Level type spin default 20 min 0 max 20",
+        "option name Strength Seed type spin default 0 min 0 max 2147483647",
         "uciok",
     };
     EXPECT_EQ(uci_part, expected);
 
     struct option_case {
-        const char* command;
+        std::string command;
         lines answer;  // the info strings it gets
     };
     const option_case cases[] = {
@@ -137,6 +145,19 @@ TEST(uci, handshake_and_options) {
         {"setoption name Threads value 4", {"Bad value for Threads: 4"}},  // one search thread
         {"setoption name UCI_AnalyseMode value true", {}},
         {"setoption name UCI_AnalyseMode value 1", {"Bad value for UCI_AnalyseMode: 1"}},
+        {"setoption name UCI_LimitStrength value true", {}},
+        {"setoption name UCI_LimitStrength value on", {"Bad value for UCI_LimitStrength: on"}},
+        {"setoption name UCI_Elo value " + std::to_string(level_elo[5]), {}},
+        {"setoption name uci_elo value " + std::to_string(full_strength_elo), {}},
+        {"setoption name UCI_Elo value " + std::to_string(level_elo[0] - 1),
+         {"Bad value for UCI_Elo: " + std::to_string(level_elo[0] - 1)}},
+        {"setoption name Skill Level value 0", {}},
+        {"setoption name skill level value 20", {}},
+        {"setoption name Skill Level value 21", {"Bad value for Skill Level: 21"}},
+        {"setoption name Skill Level value easy", {"Bad value for Skill Level: easy"}},
+        {"setoption name Strength Seed value 2147483647", {}},
+        {"setoption name Strength Seed value 2147483648",
+         {"Bad value for Strength Seed: 2147483648"}},
         {"setoption name Contempt value 4", {"Unknown option: Contempt"}},
         {"setoption value 4", {"Bad setoption command: setoption value 4"}},
         {"debug on\nregister later", {}},
@@ -146,7 +167,7 @@ TEST(uci, handshake_and_options) {
     };
     for (const option_case& c : cases) {
         SCOPED_TRACE(c.command);
-        EXPECT_EQ(info_strings(say(engine, std::string(c.command) + "\n")), c.answer);
+        EXPECT_EQ(info_strings(say(engine, c.command + "\n")), c.answer);
     }
     const engine_result end = finish_engine(engine);
     EXPECT_FALSE(end.timed_out);
@@ -655,4 +676,162 @@ TEST(uci, hashfull_and_currmove) {
         }
     }
     EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+namespace {
+
+// The lines of a search with what a clock makes of them taken out (time and speed), so
+// that two searches can be compared node for node.
+lines without_clock(const lines& output) {
+    lines result;
+    for (std::string line : output) {
+        if (!starts_with(line, "info depth") && !starts_with(line, "bestmove")) continue;
+        for (const char* field : {" time ", " nps "}) {
+            const size_t at = line.find(field);
+            if (at == std::string::npos) continue;
+            const size_t end = line.find(' ', at + std::string(field).size());
+            line.erase(at, end - at);
+        }
+        result.push_back(line);
+    }
+    return result;
+}
+
+}  // namespace
+
+// The strength options at their maximum, by either way, leave the engine's search as it is,
+// node for node: a full-strength Elo even overrules the lowest Skill Level.
+TEST(uci, full_strength_is_the_engine_node_for_node) {
+    const std::string full = std::to_string(full_strength_elo);
+    const char* const position =
+        "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8\n";
+    const std::string settings[] = {
+        "",
+        "setoption name Skill Level value 20\n",
+        "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + full + "\n",
+        "setoption name Skill Level value 0\nsetoption name UCI_LimitStrength value true\n"
+        "setoption name UCI_Elo value " +
+            full + "\n",
+    };
+    lines reference;
+    for (const std::string& setting : settings) {
+        SCOPED_TRACE(setting);
+        engine_process engine;
+        start_uci(engine);
+        say(engine, setting + position);
+        const lines got = without_clock(search(engine, "go depth 6\n"));
+        ASSERT_FALSE(got.empty());
+        if (reference.empty())
+            reference = got;
+        else
+            EXPECT_EQ(got, reference);
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+}
+
+// A limited level plays a game of its own: every move legal, after a moment and within the
+// time given; the seed decides its choices, so one seed plays the same game every time and
+// other seeds other games. A level chosen by its Elo plays as that level.
+TEST(uci, a_limited_level_plays_by_its_seed) {
+    const std::string level_4 = "setoption name Skill Level value 4\n";
+    const std::string elo_of_4 =
+        "setoption name UCI_LimitStrength value true\n"
+        "setoption name UCI_Elo value " +
+        std::to_string(level_elo[4]) + "\n";
+    struct run {
+        std::string settings;
+        int seed;
+    };
+    const run runs[] = {{level_4, 1}, {level_4, 1}, {elo_of_4, 1}, {level_4, 2}, {level_4, 3}};
+    constexpr int plies = 10, movetime = 400;
+    std::vector<std::string> games;
+    for (const run& r : runs) {
+        SCOPED_TRACE(r.settings + "seed " + std::to_string(r.seed));
+        engine_process engine;
+        start_uci(engine);
+        say(engine, r.settings + "setoption name Strength Seed value " + std::to_string(r.seed) +
+                        "\nucinewgame\n");
+        setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        std::string moves;
+        for (int turn = 0; turn < plies; turn++) {
+            const auto start = std::chrono::steady_clock::now();
+            const lines got = search(engine, "position startpos moves" + moves + "\ngo movetime " +
+                                                 std::to_string(movetime) + "\n");
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            ASSERT_FALSE(got.empty());
+            const std::string move = got.back().substr(9, got.back().find(' ', 9) - 9);
+            const std::vector<std::string> legal = legal_moves();
+            ASSERT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << move;
+            EXPECT_GE(ms, movetime / 4);  // not at once: half the time is its moment
+            EXPECT_LE(ms, movetime + 1000);
+            make_move(find_move(move));
+            moves += " " + move;
+        }
+        games.push_back(moves);
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+    EXPECT_EQ(games[1], games[0]);
+    EXPECT_EQ(games[2], games[0]);
+    EXPECT_TRUE(games[3] != games[0] || games[4] != games[0]);
+}
+
+// No level leaves its queen to be taken, and from the middle levels up none leaves a knight
+// to a pawn, whatever the seed.
+TEST(uci, limited_levels_keep_their_pieces) {
+    struct piece_case {
+        const char* fen;
+        int lowest_level;
+        const char* from;  // the square the attacked piece must leave
+    };
+    const piece_case cases[] = {
+        {"r1bqkbnr/pppp1ppp/2n5/4p3/3Q4/8/PPP1PPPP/RNB1KBNR w KQkq - 0 3", 0, "d4"},
+        {"rnbqkbnr/pppppp1p/8/8/6p1/5N2/PPPPPPPP/RNBQKB1R w KQkq - 0 3", 6, "f3"},
+    };
+    engine_process engine;
+    start_uci(engine);
+    for (const piece_case& c : cases)
+        for (int level = c.lowest_level; level < full_skill; level++)
+            for (const int seed : {1, 2}) {
+                SCOPED_TRACE(std::string(c.fen) + " level " + std::to_string(level) + " seed " +
+                             std::to_string(seed));
+                say(engine, "setoption name Skill Level value " + std::to_string(level) +
+                                "\nsetoption name Strength Seed value " + std::to_string(seed) +
+                                "\nucinewgame\nposition fen " + c.fen + "\n");
+                const lines got = search(engine, "go movetime 200\n");
+                ASSERT_FALSE(got.empty());
+                EXPECT_EQ(got.back().substr(9, 2), c.from) << got.back();
+            }
+    EXPECT_EQ(finish_engine(engine).exit_code, 0);
+}
+
+// A limited level does not grow stronger on the opponent's time: "go ponder" makes the search
+// its move would make, ahead of time, and keeps the move until the ponderhit; the move is the
+// one the same seed plays without pondering.
+TEST(uci, a_limited_level_ponders_only_its_own_search) {
+    std::string moves[2];
+    for (const bool ponder : {false, true}) {
+        SCOPED_TRACE(ponder);
+        engine_process engine;
+        start_uci(engine);
+        say(engine,
+            "setoption name Skill Level value 6\nsetoption name Strength Seed value 9\n"
+            "ucinewgame\nposition fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w "
+            "KQ - 0 8\n");
+        const size_t from = engine.out.size();
+        lines got;
+        if (ponder) {
+            send_input(engine, "go ponder wtime 20000 btime 20000\n");
+            EXPECT_FALSE(wait_for_output(engine, "bestmove", 1500, from));
+            got = search(engine, "ponderhit\n");
+        } else {
+            got = search(engine, "go wtime 20000 btime 20000\n");
+        }
+        ASSERT_FALSE(got.empty());
+        moves[ponder] = got.back().substr(9, 4);
+        EXPECT_EQ(count_starting(say(engine, "stop\n"), "bestmove"), 0);
+        EXPECT_EQ(finish_engine(engine).exit_code, 0);
+    }
+    EXPECT_EQ(moves[1], moves[0]);
 }

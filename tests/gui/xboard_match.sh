@@ -11,11 +11,13 @@
 # is played at xboard's fixed time of a second per move (adjudicated as a draw after 30
 # moves, to keep it short), with an option set from xboard's command line; every move of
 # Tarkon's must arrive within about a second (a loaded machine may delay a pipe) and no
-# setting may be refused; "uci-st" plays that game through polyglot. With "960", the games
-# are Chess960 (xboard's variant fischerandom, a new start position each game) against
+# setting may be refused; "uci-st" plays that game through polyglot. "uci-level" plays it
+# through polyglot at a low Skill Level: then half of Tarkon's moves or more must also take
+# a moment (a quarter of a second or more), as a person's would. With "960", the games are
+# Chess960 (xboard's variant fischerandom, a new start position each game) against
 # Stockfish, which speaks UCI through polyglot; "uci-960" plays them with Tarkon behind
 # polyglot too, so that its UCI_Chess960 side is used.
-#   xboard_match.sh <path of the tarkon binary> [uci | st | uci-st | 960 | uci-960]
+#   xboard_match.sh <path of the tarkon binary> [uci | st | uci-st | uci-level | 960 | uci-960]
 #   xboard_match.sh <tarkon_*.deb, or the directory that holds it> package
 set -euo pipefail
 
@@ -43,10 +45,13 @@ if [[ "$protocol" == *960 ]]; then
     opponent="$polyglot -noini -ec $stockfish -ed $work -log true -lf $work/opponent.log"
     time_control+=(-variant fischerandom -debug -nameOfDebugFile "$work/debug.txt")
 fi
-if [[ "$protocol" == st || "$protocol" == uci-st ]]; then
+timed=false
+[[ "$protocol" == st || "$protocol" == uci-st || "$protocol" == uci-level ]] && timed=true
+if $timed; then
     games=1
     option="Aspiration Window=30"
     [[ "$protocol" == uci-st ]] && option="AspirationWindow=30"  # polyglot shows UCI's names
+    [[ "$protocol" == uci-level ]] && option="Skill Level=2,Strength Seed=7"
     time_control=(-st 0:01 -adjudicateDrawMoves 30 -firstOptions "$option"
                   -debug -nameOfDebugFile "$work/debug.txt")
 fi
@@ -117,7 +122,7 @@ if [[ "$protocol" == *960 ]]; then
         exit 1
     fi
 fi
-if [[ "$protocol" == st || "$protocol" == uci-st ]]; then
+if $timed; then
     # xboard's debug file stamps each line with its milliseconds: from the line that gives
     # Tarkon the move (go, or the opponent's move, with or without "usermove") to its answer.
     slowest=$(awk '$2 == ">first" && $4 ~ /^(go|usermove|[a-h][1-8][a-h][1-8][qrbn]?)$/ { asked = $1 }
@@ -128,6 +133,20 @@ if [[ "$protocol" == st || "$protocol" == uci-st ]]; then
     if ((moves < 10 || slowest > 1200)); then
         echo "expected every move within about a second"
         exit 1
+    fi
+    if [[ "$protocol" == uci-level ]]; then
+        quick=$(awk '$2 == ">first" && $4 ~ /^(go|usermove|[a-h][1-8][a-h][1-8][qrbn]?)$/ { asked = $1 }
+                     $2 == "<first" && $4 == "move" { if ($1 - asked < 250) n++ }
+                     END { print n + 0 }' "$work/debug.txt")
+        echo "Tarkon's moves at Skill Level 2 in under a quarter of a second: $quick of $moves"
+        if ((quick * 2 > moves)); then
+            echo "expected a moment of thought before most moves"
+            exit 1
+        fi
+        grep -q 'setoption name Skill Level value 2' "$work/polyglot.log" || {
+            echo "polyglot did not pass the Skill Level on"
+            exit 1
+        }
     fi
     if grep -E '<first : Error \((not|no |out|unknown option|the value)' "$work/debug.txt"; then
         echo "Tarkon refused a setting xboard sent"

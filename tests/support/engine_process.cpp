@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "driver/strength.h"
+
 namespace fs = std::filesystem;
 
 static bool write_file(const std::string& path, const std::string& text) {
@@ -270,6 +272,11 @@ const std::vector<std::string>& feature_lines() {
         "feature option=\"Aspiration Window -spin 25 1 10000\"",
         "feature option=\"MultiPV -spin 1 1 256\"",
         "feature option=\"Clear Hash -button\"",
+        "feature option=\"Limit Strength -check 0\"",
+        "feature option=\"Elo -spin " + std::to_string(default_elo) + " " +
+            std::to_string(level_elo[0]) + " " + std::to_string(full_strength_elo) + "\"",
+        "feature option=\"Skill Level -spin 20 0 20\"",
+        "feature option=\"Strength Seed -spin 0 0 2147483647\"",
         "feature done=1",
     };
     return lines;
