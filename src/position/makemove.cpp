@@ -93,6 +93,32 @@ bool last_move_checks(Square king) {
     return (flags & FLAG_EP) && line_opened(xside, king, side == WHITE ? to - 16 : to + 16);
 }
 
+// The two steps both makes share, forced inline: make_move is the engine's hottest code, and
+// out of line they would cost it calls.
+// The undo record of the move about to be made, holding what the move will change.
+[[gnu::always_inline]] inline UndoRecord& open_record(Move move, int32_t captured_type) {
+    UndoRecord& record = undo_stack[game_ply];
+    record.move = move;
+    record.captured_type = uint8_t(captured_type);
+    record.castle_before = uint16_t(castle_rights);
+    record.ep_before = ep_square;
+    record.fifty_before = fifty;
+    record.pawn_only = material[WHITE] + material[BLACK] == 0;
+    return record;
+}
+
+// The pieces have moved: the other side is to move, and the new ply keeps its keys.
+[[gnu::always_inline]] inline void hand_over() {
+    ply++;
+    game_ply++;
+    hash_key ^= side_key;
+    key_history[game_ply] = hash_key;
+    pawn_key_history[game_ply] = pawn_key;
+    xside = side;
+    side ^= 1;
+    check_state[game_ply] = CHECK_UNKNOWN;
+}
+
 // Castling by the general rule: every square the king stands on, crosses or lands on must be
 // safe, and the king's and rook's paths clear but for the two of them, which generation has
 // seen to. King and rook leave their squares before either arrives, as they may swap.
@@ -108,14 +134,7 @@ bool last_move_checks(Square king) {
         if (attacked(xside, s)) return false;
     }
 
-    UndoRecord& record = undo_stack[game_ply];
-    record.move = move;
-    record.captured_type = EMPTY;
-    record.captured_slot = 0;
-    record.castle_before = uint16_t(castle_rights);
-    record.ep_before = ep_square;
-    record.fifty_before = fifty;
-    record.pawn_only = material[WHITE] + material[BLACK] == 0;
+    open_record(move, EMPTY).captured_slot = 0;
     castle_rights &= castle_masks.v[king_from] & castle_masks.v[rook_from];
     ep_square = -1;
     fifty++;
@@ -130,14 +149,7 @@ bool last_move_checks(Square king) {
     hash_key ^= zobrist[side][KING][king_from] ^ zobrist[side][KING][king_to];
     hash_key ^= zobrist[side][ROOK][rook_from] ^ zobrist[side][ROOK][rook_to];
 
-    ply++;
-    game_ply++;
-    hash_key ^= side_key;
-    key_history[game_ply] = hash_key;
-    pawn_key_history[game_ply] = pawn_key;
-    xside = side;
-    side ^= 1;
-    check_state[game_ply] = CHECK_UNKNOWN;
+    hand_over();
     // The rook may have uncovered a line to the king's new square.
     if (attacked(side, king_to)) {
         unmake_move();
@@ -212,13 +224,7 @@ bool make_move(Move move) {
         hash_key ^= zobrist[side][ROOK][rook_to] ^ zobrist[side][ROOK][rook_from];
     }
 
-    UndoRecord& record = undo_stack[game_ply];
-    record.move = move;
-    record.captured_type = uint8_t(cell_type(board[to]));
-    record.castle_before = uint16_t(castle_rights);
-    record.ep_before = ep_square;
-    record.fifty_before = fifty;
-    record.pawn_only = material[WHITE] + material[BLACK] == 0;
+    UndoRecord& record = open_record(move, cell_type(board[to]));
 
     castle_rights &= castle_masks.v[from] & castle_masks.v[to];
     ep_square = (flags & FLAG_DOUBLE) ? (side == WHITE ? to + 16 : to - 16) : -1;
@@ -272,14 +278,7 @@ bool make_move(Move move) {
     slot_of[to] = slot;
     slot_of[from] = -1;
 
-    ply++;
-    game_ply++;
-    hash_key ^= side_key;
-    key_history[game_ply] = hash_key;
-    pawn_key_history[game_ply] = pawn_key;
-    xside = side;
-    side ^= 1;
-    check_state[game_ply] = CHECK_UNKNOWN;
+    hand_over();
 
     // A king that stayed out of check can only be reached through a square the move
     // emptied; a king that moved, or was in check, gets the whole test.
