@@ -515,8 +515,11 @@ TEST(conversation, exclusions_restrict_the_analysed_moves) {
     engine_process engine;
     ASSERT_TRUE(start_conversation(engine));
     const std::string mate_in_one = "setboard 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\n";
+    // The first moves of an analysis that began after the input was read: the pong after the
+    // input restarts the analysis, whose thinking to depth 3 comes before the next pong. (An
+    // analysis running when the input came may still print lines of the old settings.)
     auto analysis = [&](const std::string& input) {
-        send_input(engine, input);
+        converse(engine, input);
         EXPECT_TRUE(wait_for_output(engine, "  3 ", 20000, engine.answered));
         return thinking_in(converse(engine, "")).first_moves;
     };
