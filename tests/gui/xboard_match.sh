@@ -15,7 +15,7 @@
 # through polyglot at a low Skill Level: then half of Tarkon's moves or more must also take
 # a moment (a quarter of a second or more), as a person's would. With "960", the games are
 # Chess960 (xboard's variant fischerandom, a new start position each game) against
-# Stockfish, which speaks UCI through polyglot; "uci-960" plays them with Tarkon behind
+# Stockfish, which speaks UCI through polyglot; "uci-960" plays one with Tarkon behind
 # polyglot too, so that its UCI_Chess960 side is used.
 #   xboard_match.sh <path of the tarkon binary> [uci | st | uci-st | uci-level | 960 | uci-960]
 #   xboard_match.sh <tarkon_*.deb, or the directory that holds it> package
@@ -42,6 +42,7 @@ settings=(-saveSettingsOnExit false)
 time_control=(-tc 0:15 -inc 0)
 opponent="$fairymax"
 if [[ "$protocol" == *960 ]]; then
+    [[ "$protocol" == uci-960 ]] && games=1  # the xboard side already plays two
     opponent="$polyglot -noini -ec $stockfish -ed $work -log true -lf $work/opponent.log"
     time_control+=(-variant fischerandom -debug -nameOfDebugFile "$work/debug.txt")
 fi
