@@ -93,8 +93,8 @@ bool last_move_checks(Square king) {
     return (flags & FLAG_EP) && line_opened(xside, king, side == WHITE ? to - 16 : to + 16);
 }
 
-// The two steps both makes share, forced inline: make_move is the engine's hottest code, and
-// out of line they would cost it calls.
+// Steps the makes share, forced inline: make_move and the null move are the search's
+// hottest code, and out of line they would cost it calls.
 // The undo record of the move about to be made, holding what the move will change.
 [[gnu::always_inline]] inline UndoRecord& open_record(Move move, int32_t captured_type) {
     UndoRecord& record = undo_stack[game_ply];
@@ -395,14 +395,7 @@ bool make_null_move() {
     record.ep_before = ep_square;
     record.fifty_before = fifty;
     list_start[ply + 1] = list_start[ply];
-    ply++;
-    game_ply++;
-    hash_key ^= side_key;
-    key_history[game_ply] = hash_key;
-    pawn_key_history[game_ply] = pawn_key;
-    xside = side;
-    side ^= 1;
-    check_state[game_ply] = CHECK_UNKNOWN;
+    hand_over();
     made_key[game_ply] = passer_safe ? hash_key : ~hash_key;
     fifty = 0;
     ep_square = -1;
